@@ -1,0 +1,76 @@
+// morvane-bench: counts and measurements for whoever works on the engine.
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "bench/perft.h"
+#include "board/fen.h"
+#include "board/geometry.h"
+#include "platform/clock.h"
+
+namespace morvane {
+namespace {
+
+using arguments = std::span<const char* const>;
+
+[[noreturn]] void fail(const char* problem, const char* subject) {
+    std::fprintf(stderr, "morvane-bench: %s: %s\n", problem, subject);
+    std::exit(EXIT_FAILURE);
+}
+
+void set_up(const char* fen) {
+    const std::optional<test_position> record = parse_fen(fen);
+    if (!record) fail("not a FEN (placement, side, castling, en passant)", fen);
+    if (!setup_valid_position(*record, pos)) fail("not a legal position", fen);
+}
+
+int read_depth(std::string_view text, int least, int most) {
+    int depth = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), depth);
+    if (error != std::errc() || end != text.end() || depth < least || depth > most)
+        fail(formatted("the depth must be from %d to %d", least, most).c_str(), text.data());
+    return depth;
+}
+
+void run_perft(arguments given) {
+    set_up(given[0]);
+    const int depth = read_depth(given[1], 0, LAST_PLY - ROOT_PLY);
+    const std::int64_t start = clock_ms();
+    const std::uint64_t leaves = perft(pos, depth);
+    std::printf("depth %d ms %" PRId64 " leaves %" PRIu64 "\n", depth, clock_ms() - start, leaves);
+}
+
+struct command {
+    std::string_view name;
+    const char* usage;
+    std::size_t least_arguments, most_arguments;
+    void (*run)(arguments);
+};
+
+constexpr command COMMANDS[] = {
+    {"perft", "\"<FEN>\" <depth>", 2, 2, run_perft},
+};
+
+int run(arguments given) {
+    init_tables();
+    for (const command& candidate : COMMANDS) {
+        if (given.empty() || given[0] != candidate.name) continue;
+        const arguments rest = given.subspan(1);
+        if (rest.size() < candidate.least_arguments || rest.size() > candidate.most_arguments)
+            break;
+        candidate.run(rest);
+        return EXIT_SUCCESS;
+    }
+    for (const command& known : COMMANDS)
+        std::fprintf(stderr, "usage: morvane-bench %s %s\n", known.name.data(), known.usage);
+    return EXIT_FAILURE;
+}
+
+}  // namespace
+}  // namespace morvane
+
+int main(int argc, char** argv) { return morvane::run({argv + 1, argv + argc}); }

@@ -1,0 +1,32 @@
+// The four append-only logs. Each entry opens and closes its file, so the logs are complete however
+// the process ends. Any thread may write; a text is written as it stands, line ends included.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "logs/text_buffer.h"
+
+namespace morvane {
+
+// Where the logs lie. Set before any other thread starts.
+inline std::string log_dir = ".";
+
+// Whether the time-stamp line goes before an entry.
+enum stamping : bool { UNSTAMPED, STAMPED };
+
+text_buffer log_timestamp();
+
+// "stdin.1": what the interface sent. Adds a line end.
+void log_stdin(std::string_view text, stamping stamp);
+
+// "flow.1": what the engine decided.
+void log_flow(std::string_view text, stamping stamp);
+
+// "stdout.1": executed commands, statistics and the process group's progress.
+void log_stdout(std::string_view text, stamping stamp);
+
+// "err.1": the text, behind the message of the current errno, which is then cleared.
+void log_err(std::string_view text, stamping stamp);
+
+}  // namespace morvane
