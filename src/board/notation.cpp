@@ -8,8 +8,6 @@
 namespace morvane {
 namespace {
 
-constexpr std::string_view PROMOTION_LETTERS = " nbrq";
-
 // The marks from MARK_DRAW up share a kind and are told apart by their from-square.
 constexpr std::array<const char*, 4> LISTED_MARKS = {"RP", "BT0", "BT1", "BT2"};
 

@@ -18,6 +18,9 @@ constexpr move_word MARK_FIRST_MOVE_CUT = 127;
 constexpr move_word MARK_LATER_MOVE_CUT = 255;
 constexpr move_word MARK_SPLIT_RESULT = 319;
 
+// How the protocol writes the piece that a pawn becomes, by piece type.
+constexpr std::string_view PROMOTION_LETTERS = " nbrq";
+
 std::string square_name(int square);
 std::optional<int> parse_square(std::string_view name);
 
