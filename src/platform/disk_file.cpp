@@ -33,6 +33,17 @@ disk_file::~disk_file() {
     if (handle != CLOSED) close(handle);
 }
 
+disk_file disk_file::for_reading(const char* path) {
+    const int saved_errno = errno;
+    disk_file file;
+    // Without O_NONBLOCK a named pipe would hold us until somebody writes to it.
+    file.handle = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status;
+    if (file && (fstat(file.handle, &status) != 0 || !S_ISREG(status.st_mode))) file = {};
+    errno = saved_errno;
+    return file;
+}
+
 disk_file disk_file::temporary() {
     disk_file file;
     if (std::FILE* stream = std::tmpfile()) {

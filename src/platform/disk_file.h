@@ -25,6 +25,9 @@ public:
     }
     ~disk_file();
 
+    // Opens only an ordinary file. Allocates nothing and leaves errno as it was.
+    static disk_file for_reading(const char* path);
+
     // A file without a name, gone when it is closed.
     static disk_file temporary();
 
