@@ -121,15 +121,14 @@ constexpr std::uint8_t KIND_EN_PASSANT = 0x20;
 constexpr std::uint8_t KIND_CASTLING = 0x40;
 
 struct kind_facts {
-    piece_type piece = NO_PIECE;
-    piece_type victim = NO_PIECE;
-    piece_type promoted = NO_PIECE;
-    legality_class legality = LEGALITY_ORDINARY;
-    std::uint8_t flags = 0;
+    piece_type piece, victim, promoted;
+    legality_class legality;
+    std::uint8_t flags;
 };
 
 inline constexpr auto kind_table = [] {
     std::array<kind_facts, KIND_SLOTS> table{};
+    table.fill({NO_PIECE, NO_PIECE, NO_PIECE, LEGALITY_ORDINARY, 0});
     for (const piece_type mover : PIECE_TYPES) {
         const auto legality = mover == KING ? LEGALITY_KING : LEGALITY_ORDINARY;
         table[quiet_kind(mover)] = {mover, NO_PIECE, NO_PIECE, legality, KIND_QUIET};
