@@ -11,7 +11,8 @@ namespace morvane {
 // A field has 0 to 32 bits.
 class bit_reader {
 public:
-    explicit bit_reader(std::span<const std::uint8_t> stream = {}) : bytes(stream) {}
+    bit_reader() = default;
+    explicit bit_reader(std::span<const std::uint8_t> stream) : bytes(stream) {}
 
     std::uint32_t peek(int bits) {
         if (bit_count < bits) refill();
