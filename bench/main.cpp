@@ -10,6 +10,8 @@
 #include "bench/perft.h"
 #include "board/fen.h"
 #include "board/geometry.h"
+#include "eval/evaluate.h"
+#include "eval/phase_tables.h"
 #include "platform/clock.h"
 
 namespace morvane {
@@ -44,6 +46,13 @@ void run_perft(arguments given) {
     std::printf("depth %d ms %" PRId64 " leaves %" PRIu64 "\n", depth, clock_ms() - start, leaves);
 }
 
+void run_eval(arguments given) {
+    constexpr int FULL_WINDOW = 32000;
+    set_up(given[0]);
+    recompute_phase_tables(pos);
+    std::printf("score for the side to move %d\n", evaluate(-FULL_WINDOW, FULL_WINDOW, pos));
+}
+
 struct command {
     std::string_view name;
     const char* usage;
@@ -53,10 +62,12 @@ struct command {
 
 constexpr command COMMANDS[] = {
     {"perft", "\"<FEN>\" <depth>", 2, 2, run_perft},
+    {"eval", "\"<FEN>\"", 1, 1, run_eval},
 };
 
 int run(arguments given) {
     init_tables();
+    init_evaluation();
     for (const command& candidate : COMMANDS) {
         if (given.empty() || given[0] != candidate.name) continue;
         const arguments rest = given.subspan(1);
