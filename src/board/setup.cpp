@@ -117,6 +117,7 @@ bool setup_valid_position(const test_position& record, position& p) {
     setup_position(record, p);
     if (!validate_position(p)) return false;
     if (record.pflg == 0 && !record.castling_stated) derive_castle_flags(p);
+    current_ply(p).saved.saved_pflg = p.pflg;  // where the evaluation looks for the root's flags
     return true;
 }
 
