@@ -1,5 +1,6 @@
 // morvane-bench: counts and measurements for whoever works on the engine.
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -7,12 +8,16 @@
 #include <span>
 #include <string_view>
 
+#include "bench/fixed_depth.h"
 #include "bench/perft.h"
+#include "bench/positions.h"
 #include "board/fen.h"
 #include "board/geometry.h"
 #include "eval/evaluate.h"
 #include "eval/phase_tables.h"
+#include "logs/log_files.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace morvane {
 namespace {
@@ -47,10 +52,32 @@ void run_perft(arguments given) {
 }
 
 void run_eval(arguments given) {
-    constexpr int FULL_WINDOW = 32000;
     set_up(given[0]);
     recompute_phase_tables(pos);
-    std::printf("score for the side to move %d\n", evaluate(-FULL_WINDOW, FULL_WINDOW, pos));
+    std::printf("score for the side to move %d\n", evaluate(-MATE, MATE, pos));
+}
+
+// The time is that of the iterations alone, without emptying the tables between positions.
+void run_search(arguments given) {
+    constexpr int HASH_MEGABYTES = 32;
+    const int depth = read_depth(given[0], FIRST_ITERATION, LAST_ITERATION);
+    const plain_tables tables(*table_sizes_for(HASH_MEGABYTES));
+    log_dir = NULL_DEVICE;  // no file can be made below it, so nothing is logged
+
+    std::uint64_t nodes = 0;
+    std::int64_t milliseconds = 0;
+    for (const char* fen : given.size() > 1 ? given.subspan(1) : arguments(BENCH_POSITIONS)) {
+        set_up(fen);
+        start_afresh(pos);
+        const std::int64_t start = clock_ms();
+        const search_outcome outcome = search_to_depth(pos, depth);
+        milliseconds += clock_ms() - start;
+        nodes += outcome.nodes;
+        std::printf("best %-5s score %6d nodes %10" PRIu64 "  %s\n",
+                    move_to_coord(outcome.move).c_str(), outcome.score, outcome.nodes, fen);
+    }
+    std::printf("nodes %" PRIu64 " nps %" PRIu64 "\n", nodes,
+                nodes * 1000 / std::max<std::int64_t>(milliseconds, 1));
 }
 
 struct command {
@@ -63,6 +90,7 @@ struct command {
 constexpr command COMMANDS[] = {
     {"perft", "\"<FEN>\" <depth>", 2, 2, run_perft},
     {"eval", "\"<FEN>\"", 1, 1, run_eval},
+    {"search", "<depth> [\"<FEN>\"]", 1, 2, run_search},
 };
 
 int run(arguments given) {

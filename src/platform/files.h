@@ -7,6 +7,7 @@
 namespace morvane {
 
 constexpr char PATH_SEPARATOR = '/';
+constexpr const char* NULL_DEVICE = "/dev/null";
 
 // Opens or creates the file, appends the pieces in one write and closes it again. Allocates
 // nothing, leaves errno as it was, and says nothing when the file cannot be written.

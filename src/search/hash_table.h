@@ -1,0 +1,94 @@
+// The transposition table. All processes of a group use it at once and without a lock: a node marks
+// the slot it works on as busy, and a torn entry can give a wrong bound but never an illegal move,
+// because the pickers validate what they take from it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "board/position.h"
+
+namespace morvane {
+
+// ht_entry::flags. The node type takes bits 8 to 10, part of the depth bits 13 to 15.
+constexpr std::uint16_t HT_UPPER_BOUND = 0x1, HT_LOWER_BOUND = 0x2, HT_EXACT = 0x4;
+constexpr std::uint16_t HT_THREAT = 0x8;  // the null move failed here
+constexpr std::uint16_t HT_OLD = 0x10, HT_OLDER = 0x20, HT_OLDEST = 0x40;  // each adds to the last
+constexpr std::uint16_t HT_BUSY = 0x80;
+constexpr std::uint16_t HT_NO_IMPROVEMENT = 0x1000;
+
+struct [[gnu::packed]] ht_entry {
+    std::uint64_t key;    // hk1
+    std::uint16_t check;  // side to move and the low bits of pflg; the rest of the depth on top
+    std::int16_t score;   // a mate counts from the root, which is why the storing ply matters
+    std::uint16_t flags;  // 0 in an empty entry
+    std::uint32_t move;   // without its key; the storing node's ply in the top five bits
+};
+static_assert(sizeof(ht_entry) == 18);
+
+inline std::span<ht_entry> ht;
+
+// 2^64 / ht.size(), rounded up: it turns the remainder into two multiplications.
+inline std::uint64_t ht_reciprocal = 0;
+
+void attach_ht(std::span<ht_entry> memory);
+void clear_ht();
+
+// Makes every entry one iteration older and frees slots left busy.
+void age_ht();
+
+// hk2 modulo the table's size.
+inline std::size_t home_slot(const position& p) {
+    return __extension__ static_cast<unsigned __int128>(ht_reciprocal * p.hk2) * ht.size() >> 64;
+}
+
+inline void prefetch_ht(const position& p) {
+    const ht_entry* slot = ht.data() + home_slot(p);
+    __builtin_prefetch(slot);
+    __builtin_prefetch(reinterpret_cast<const char*>(slot) + 64);
+}
+
+// What a node may do with its slot, and two things that it will want to store.
+constexpr int PROBE_HAS_MOVE = 0x01;
+constexpr int PROBE_MAY_STORE = 0x02;
+constexpr int PROBE_MAY_CUT = 0x04;
+constexpr int PROBE_NULL_FAILED = 0x08;
+constexpr int PROBE_CLAIMED = 0x10;
+constexpr int PROBE_MAY_NARROW = 0x20;
+constexpr int PROBE_GIVES_LINE = 0x40;
+constexpr int PROBE_NO_IMPROVEMENT = 0x80;
+
+// A node's hold on its slot, given up on every way out of the node.
+struct ht_claim {
+    ht_entry* slot = nullptr;
+    int flags = 0;
+
+    ht_claim() = default;
+    ht_claim(const ht_claim&) = delete;
+    ht_claim& operator=(const ht_claim&) = delete;
+    ~ht_claim() {
+        if (flags & PROBE_CLAIMED) slot->flags &= ~HT_BUSY;
+    }
+};
+
+// Chooses and claims the current position's slot, which also becomes the ply's ht_slot. Reads the
+// ply's `remaining`.
+void probe_ht(ht_claim& claim, search_node_type type, int depth, position& p);
+
+struct ht_result {
+    int score;
+    move_word move;
+    search_node_type type;
+    int alpha, beta;  // as the node was called
+    int depth;
+};
+
+// Writes the result if the probe allowed it.
+void store_ht(ht_claim& claim, const ht_result& result, const position& p);
+
+// For a node without a result: empties the slot if the probe allowed writing it.
+void release_ht(ht_claim& claim);
+
+inline move_word stored_move(const ht_entry& entry) { return without_key(entry.move); }
+
+}  // namespace morvane

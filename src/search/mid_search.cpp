@@ -1,0 +1,246 @@
+#include "search/mid_search.h"
+
+#include <algorithm>
+
+#include "board/exchange.h"
+#include "board/geometry.h"
+#include "board/make_move.h"
+#include "eval/pawn_hash.h"
+#include "search/draws.h"
+#include "search/egtb_probe.h"
+#include "search/lines.h"
+#include "search/parameters.h"
+#include "search/pickers.h"
+#include "search/pruning.h"
+#include "search/quiescence.h"
+#include "search/reductions.h"
+#include "search/split_points.h"
+#include "search/statistics.h"
+#include "search/time_check.h"
+
+namespace morvane {
+namespace {
+
+constexpr int NULL_MOVE_REDUCTION = 2 * ONE_PLY;
+
+// A frontier node this close to another whole ply keeps its captures and checks in the mid search.
+constexpr int NEARLY_A_PLY = 42;
+
+// From this ply on, only the moves that may be extended or spared get an exchange value.
+constexpr int FIRST_PLY_WITHOUT_SEE = 10;
+
+constexpr std::uint32_t NODES_BETWEEN_POLLS = 256;
+
+struct mid_node : search_node {
+    bool near_frontier = false;
+    check_squares opp_check_squares{};
+};
+
+// Who searches the position after a move.
+enum child_kind : std::uint8_t {
+    ORDINARY_CHILD,
+    FORCING_CHILD,    // beyond the frontier, but still the mid search
+    ATTACKING_CHILD,  // likewise, for a quiet move that attacks something
+    QUIESCENCE_CHILD,
+};
+
+int least_half_width(int ply) { return ply <= 4 ? 28 : ply <= 6 ? 27 : ply <= 10 ? 24 : 18; }
+
+void keep_line(const mid_node& node, move_word move) {
+    copy_line(node.ply, move, iteration_depth + 10);
+}
+
+move_word next_move(mid_node& node) {
+    return pick_mid_move(node.hash.flags, node.opp_check_squares, node.p);
+}
+
+void find_frontier(mid_node& node) {
+    node.picker.frontier = node.ply >= horizon(node.child_depth());
+    node.near_frontier =
+        node.picker.frontier && node.ply < horizon(node.child_depth() + NEARLY_A_PLY);
+}
+
+// For a quiet move that has been made, judged by the attack maps from before it.
+bool attacks_something(const mid_node& node, move_word move) {
+    const position& p = node.p;
+    const move_word before = p.plies[node.ply - 1].crntmv;
+    const bitboard attacks = attacks_from(p, side_of(move), piece_of(move), to_of(move));
+    const bitboard unguarded = attacks & ~node.entry.btbat.atkAll[p.stm];
+    if (contains(attacks, to_of(before))) return piece_of(before) > piece_of(move) || unguarded;
+    return (unguarded & p.brdBC[p.stm]) || several(attacks & p.brdBC[p.stm]);
+}
+
+bool stays_within_frontier(const mid_node& node, move_word move) {
+    const move_word before = node.p.plies[node.ply - 1].crntmv;
+    return !node.picker.frontier || (is_tactical(before) && to_of(move) == to_of(before));
+}
+
+// Makes the move and decides who searches its child.
+child_kind enter_child(mid_node& node, move_word move) {
+    make_move(move, node.p);
+    prefetch_pht(node.p);
+    child_kind child = ORDINARY_CHILD;
+    if (!stays_within_frontier(node, move)) {
+        const bool attacks = node.picker.futility_level == 0 && !is_tactical(move) &&
+                             !(node.flags & PATH_ATTACK_EXTENDED) && attacks_something(node, move);
+        const bool forcing = node.near_frontier && (is_tactical(move) || gives_check(move));
+        child = attacks ? ATTACKING_CHILD : forcing ? FORCING_CHILD : QUIESCENCE_CHILD;
+    }
+    if (child != QUIESCENCE_CHILD) prefetch_ht(node.p);
+    return child;
+}
+
+// `quiet_depth` is the depth that the quiescence search is told.
+int search_child(mid_node& node, child_kind child, int beta, search_node_type type, int reduction,
+                 int quiet_depth) {
+    if (child == QUIESCENCE_CHILD)
+        return -Quiescence(-beta, -node.alpha, quiet_depth, WITH_CHECKS, node.p);
+    const node_flags flags =
+        node.flags_for_child() | (child == ATTACKING_CHILD ? PATH_ATTACK_EXTENDED : 0);
+    return -search_mid(-beta, -node.alpha, node.child_depth() + reduction, flags, type, node.p);
+}
+
+// What ends the node before a child's score is looked at: a stop, or a cut at a split point above.
+std::optional<int> interruption(const mid_node& node, int score) {
+    if (is_stopped(score)) return STOPPED;
+    if (split_was_aborted(node.ply)) return node.beta;
+    return std::nullopt;
+}
+
+int cut_by_move(mid_node& node, move_word move, move_word mark) {
+    credit_move(node, move);
+    ++stats.cut_mid_top;
+    set_line(node.ply, mark);
+    return store_node(node, node.beta);
+}
+
+std::optional<int> search_null_move(mid_node& node, move_word move) {
+    node.entry.move_see = 0;
+    make_move(move, node.p);
+    const int score =
+        -search_mid(-node.beta, NULL_WINDOW - node.beta, node.child_depth() - NULL_MOVE_REDUCTION,
+                    node.flags_for_child(), NODE_AFTER_NULL, node.p);
+    undo_move(move, node.p);
+    if (is_stopped(score)) return STOPPED;
+    if (score >= node.beta) return cut_by_null_move(node);
+    node.hash.flags |= PROBE_NULL_FAILED;
+    return interruption(node, score);
+}
+
+std::optional<int> search_first_move(mid_node& node, move_word move) {
+    extend_principal_node(node, node.ply >= 7 || iteration_depth < 12);
+    node.entry.move_see = evaluate_exchange(move, node.p);
+    const child_kind child = enter_child(node, move);
+    int score = 0;
+    do {
+        score = search_child(node, child, node.beta, node.type, 0, node.depth);
+    } while (!interruption(node, score) && reopen_window(node, score));
+    undo_move(move, node.p);
+    if (const auto result = interruption(node, score)) return result;
+    if (score >= node.beta) return cut_by_move(node, move, MARK_FIRST_MOVE_CUT);
+
+    if (score > node.alpha) {
+        node.alpha = score;
+        credit_move(node, move);
+    }
+    node.best_move = move;
+    node.best_score = score;
+    keep_line(node, move);
+    return std::nullopt;
+}
+
+// Returns false for a pruned move; otherwise the ply's move_see and lmr_reduction are set for it.
+bool prepare_later_move(mid_node& node, move_word& move) {
+    ply_entry& entry = node.entry;
+    const pruning_verdict verdict =
+        node.picker.pruning_on ? judge_later_move(node, move, node.opp_check_squares) : SEARCH;
+    if (verdict == PRUNE) return false;
+
+    if (verdict != SEARCH_WITH_SEE) {
+        const bool wanted = node.ply < FIRST_PLY_WITHOUT_SEE || is_far_pawn_push(move) ||
+                            (node.picker.move_phase & (PHASE_CAPTURES | PHASE_LOSING_CAPTURES));
+        entry.move_see = wanted ? evaluate_exchange(move, node.p) : 0;
+    }
+    entry.lmr_reduction = stays_within_frontier(node, move)
+                              ? late_move_reduction(move, entry.moves_searched, node.p)
+                              : 0;
+    return true;
+}
+
+// The move has beaten its scout: find its real score.
+int search_again(mid_node& node, move_word move, child_kind child) {
+    ++stats.re_search;
+    for (;;) {
+        const int score = search_child(node, child, node.beta, node.type, 0, node.child_depth());
+        if (interruption(node, score) || score < node.beta || !node.beta_narrowed) return score;
+        keep_line(node, move);
+        reopen_beta(node);
+    }
+}
+
+std::optional<int> search_later_move(mid_node& node, move_word move) {
+    const child_kind child = enter_child(node, move);
+    int score = search_child(node, child, node.alpha + NULL_WINDOW, NODE_SCOUT,
+                             node.entry.lmr_reduction, node.depth);
+    if (score > node.alpha && !interruption(node, score)) score = search_again(node, move, child);
+    undo_move(move, node.p);
+    if (const auto result = interruption(node, score)) return result;
+    if (score >= node.beta) return cut_by_move(node, move, MARK_LATER_MOVE_CUT);
+
+    if (score > node.alpha) {
+        node.alpha = node.best_score = score;
+        credit_move(node, move);
+        keep_line(node, move);
+    } else if (score > node.best_score) {
+        node.best_score = score;
+        node.best_move = move;
+    }
+    return std::nullopt;
+}
+
+int search_moves(mid_node& node) {
+    move_word move = next_move(node);
+    if (node.picker.move_phase == PHASE_NULL_MOVE) {
+        if (const auto score = search_null_move(node, move)) return *score;
+        move = next_move(node);
+    }
+    if (move == NO_MOVE) return mate_or_stalemate(node);
+    if (const auto score = search_first_move(node, move)) return *score;
+
+    while ((move = next_move(node)) != NO_MOVE) {
+        if (split_was_aborted(node.ply)) return node.beta;
+        if (ctl_dist_stop) return STOPPED;
+        ++node.entry.moves_searched;
+        if (stats.mid_nodes % NODES_BETWEEN_POLLS == 0 && poll_and_check_stop()) return STOPPED;
+        if (!prepare_later_move(node, move)) continue;
+        if (const auto score = search_later_move(node, move)) return *score;
+    }
+    return search_is_stopping() ? STOPPED : store_node(node, node.alpha);
+}
+
+}  // namespace
+
+int search_mid(int alpha, int beta, int depth, node_flags flags, search_node_type type,
+               position& p) {
+    if (split_was_aborted(p.crntply)) return beta;
+    if (job_was_withdrawn()) return STOPPED;
+    const std::optional<int> known = probe_egtb_in_search(PROBE_AFTER_CAPTURE, alpha, beta, p);
+    const bool drawn = !known && is_draw(p, DEEP_FIFTY_LIMIT);
+    set_line(p.crntply, drawn ? MARK_DRAW : NO_MOVE);
+    if (known) return std::clamp(*known, alpha, beta);
+    if (drawn) return 0;
+    if (search_is_stopping()) return STOPPED;
+    if (p.crntply == LAST_PLY) return score_at_last_ply(p);
+
+    mid_node node{{p, alpha, beta, depth, flags, type}};
+    node.entry.node_kind = MID_SEARCH;
+    if (const auto score = cut_by_hash(node, least_half_width(node.ply))) return *score;
+
+    ++stats.mid_nodes;
+    prepare_node(node);
+    find_frontier(node);
+    prepare_pruning(node, node.opp_check_squares);
+    return search_moves(node);
+}
+
+}  // namespace morvane

@@ -1,0 +1,84 @@
+#include "search/quiescence_picker.h"
+
+#include "board/attack_maps.h"
+#include "board/exchange.h"
+#include "board/generators.h"
+#include "board/legality.h"
+#include "search/statistics.h"
+
+namespace morvane {
+namespace {
+
+// What a risky capture must win when a safe one is on offer.
+constexpr int MARGIN_OVER_GOOD_CAPTURE = 400;
+
+// A capture of a defended man that is worth less than the capturer.
+bool is_risky(move_word move) {
+    return is_doubtful(move) &&
+           piece_value[kind_victim(kind_of(move))] < piece_value[piece_of(move)];
+}
+
+// Whether another man seems able to take back on the square.
+template <piece_type Type>
+bool capture_is_supported(int from, int to, const position& p) {
+    const attack_maps& maps = current_ply(p).btbat;
+    int attackers = 0;
+    for_each_man<Type>(maps, p.stm,
+                       [&](int, bitboard attacks) { attackers += contains(attacks, to); });
+    if (attackers > 1 || contains(attacks_of_all_but<Type>(maps, p.stm), to)) return true;
+
+    // For a bishop or rook a slider of either side on the line will do.
+    const direction line = direction_table[from][to];
+    const bitboard sliders =
+        sliders_along(p, p.stm, line) | (Type == QUEEN ? 0 : sliders_along(p, other(p.stm), line));
+    return (attacks_along(p, line, from) & sliders) != 0;
+}
+
+bool is_worth_the_risk(move_word move, const position& p) {
+    bool supported = false;
+    for_each_piece_type([&]<piece_type Type>() {
+        if (piece_of(move) == Type)
+            supported = capture_is_supported<Type>(from_of(move), to_of(move), p);
+    });
+    const bool has_better = current_ply(p).lists.picker.good_capture_seen && !gives_check(move);
+    return supported && exchange_gain(move, p) >= (has_better ? MARGIN_OVER_GOOD_CAPTURE : 0);
+}
+
+void mark_checks_and_drop_risks(const check_squares& enemy_king, position& p) {
+    move_lists& lists = current_ply(p).lists;
+    int kept = 0;
+    for (const move_slot slot : tactical_moves(lists)) {
+        const move_word move = move_of(slot) | test_direct_check(move_of(slot), enemy_king);
+        if (!is_risky(move) || is_worth_the_risk(move, p)) lists.tactical_list[kept++] = move;
+    }
+    const int dropped = lists.picker.tactical_count - kept;
+    stats.fut_qsce_moves.hits += dropped;
+    stats.fut_qsce_moves.chances += dropped;
+    lists.picker.tactical_count = kept;
+}
+
+}  // namespace
+
+void start_qsce_picker(bool checks_allowed, position& p) {
+    move_lists& lists = current_ply(p).lists;
+    clear_lists(lists);
+    if (in_check(p)) return generate_qsce_evasions(p);
+
+    check_squares enemy_king{};
+    fill_enemy_king_squares(enemy_king, p);
+    generate_qsce_captures(p);
+    if (checks_allowed) generate_qsce_checks(enemy_king, p);
+    mark_checks_and_drop_risks(enemy_king, p);
+    sort_moves_by_score(tactical_moves(lists));
+}
+
+move_word pick_qsce_move(position& p) {
+    move_lists& lists = current_ply(p).lists;
+    while (lists.picker.tactical_next < lists.picker.tactical_count) {
+        const move_word move = move_of(lists.tactical_list[lists.picker.tactical_next++]);
+        if (check_legality(move, p)) return move;
+    }
+    return NO_MOVE;
+}
+
+}  // namespace morvane

@@ -1,0 +1,52 @@
+// The search's view of the clock: when to stop, when to look for commands, when to take more time.
+// Times are in centiseconds unless their name says otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+namespace morvane {
+
+inline std::uint32_t csec_for_move = 0;      // the budget of the current move
+inline std::int64_t search_start_csec = 0;   // from when it counts
+inline std::int64_t seconds_per_move = 600;  // the budget outside xboard mode
+
+// The engine's clock is csec_left[xboard_colour].
+inline by_colour<int> csec_left;
+inline colour xboard_colour = WHT;
+
+// Evaluations in 1.2 seconds.
+inline int machine_speed_index = 250000;
+
+// A percentage left behind by a ponder miss, which has raised the budget already; an extension then
+// adds less.
+inline int time_extension_reduce = 0;
+
+// The score dropped while pondering; the extension is decided once the search is for real.
+inline bool extension_pending = false;
+
+// Big extensions granted since the turn began.
+inline int extension_count = 0;
+
+// Forgets the extensions of the previous search.
+void reset_time_extensions();
+
+bool clock_exceeds_minutes(int minutes);
+
+// Sets ctl_time_elapsed when the budget is used up. Returns true on a tick, the moment to execute
+// commands: every 200 ms, and whenever one is waiting. Most calls return at once; an initialising
+// call, made at the root, never does.
+bool check_time(bool initialising);
+
+// Checks the time, executes a command on a tick, and tells whether the search must now unwind.
+bool poll_and_check_stop();
+
+// Called with the score of the root's first move: a drop against the last iterations buys time.
+void extend_time_on_drop(int score, const position& p);
+
+// The clock of the thinking lines, in whole seconds.
+void start_game_clock();
+std::int64_t game_clock_seconds();
+
+}  // namespace morvane
