@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "board/position.h"
+#include "egtb/probe.h"
 
 namespace morvane {
 
@@ -15,5 +15,9 @@ enum egtb_probe_mode : bool {
 // A score for the node, or nothing when it must be searched as usual. May overwrite the ply's check
 // word, attack maps and move lists.
 std::optional<int> probe_egtb_in_search(egtb_probe_mode mode, int alpha, int beta, position& p);
+
+// Pulls the guided search's score towards what the table says: a win adds a bonus that is larger
+// the nearer the mate, a loss takes as much away, and a draw leaves about a sixth.
+int blend_with_verdict(int score, egtb_result result, int ply);
 
 }  // namespace morvane
