@@ -79,6 +79,19 @@ TEST_F(EgtbInSearch, TheMidSearchGetsTheGuidedScoreAndTheVerdict) {
     EXPECT_EQ(stats.egtb_exact, 0);
 }
 
+TEST_F(EgtbInSearch, ASearchKeepsToTheShortestWinAndTheLongestDefence) {
+    std::mt19937 random(4);
+    for (int sample = 0; sample < 200; ++sample) {
+        const ending e = random_placement(material_of("krk"), random);
+        if (solved_entry(e) == ILLEGAL_ENTRY || legal_moves(put_on_board(e)).empty()) continue;
+        const std::string fen = position_to_fen(pos).c_str();
+        const int before = solved_result(e);
+
+        make_move(search_to_depth(start(fen), FIRST_ITERATION + sample % 4).move, pos);
+        EXPECT_EQ(solved_result(ending_of(pos)), before < 0 ? -before - 1 : -before) << fen;
+    }
+}
+
 TEST_F(EgtbInSearch, DoesNotAskInVain) {
     const auto expect_unasked = [](egtb_probe_mode mode, std::string_view why) {
         EXPECT_EQ(probe(mode), std::nullopt) << why;
