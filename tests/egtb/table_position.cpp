@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 namespace morvane {
@@ -92,12 +91,6 @@ std::ostream& operator<<(std::ostream& out, const table_position& position) {
         out << ' ' << (man.side == 0 ? "PNBRQK" : LETTERS)[man.type]
             << static_cast<char>('a' + man.square % 8) << man.square / 8 + 1;
     return out;
-}
-
-const egtb_desc& table_named(std::string_view name) {
-    for (const egtb_desc& desc : egtb_descs)
-        if (desc.name == name) return desc;
-    throw std::invalid_argument(std::string(name));
 }
 
 }  // namespace morvane

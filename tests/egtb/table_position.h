@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "egtb/catalogue.h"
+#include "support/solved_tables.h"
 
 namespace morvane {
 
@@ -41,8 +42,6 @@ struct table_position {
 };
 
 std::ostream& operator<<(std::ostream& out, const table_position& position);
-
-const egtb_desc& table_named(std::string_view name);
 
 // "e4"
 constexpr int square_named(std::string_view name) { return 8 * (name[1] - '1') + name[0] - 'a'; }
