@@ -161,6 +161,13 @@ void age_ht() {
     stats.ht_oldest = by_age[3];
 }
 
+int stored_score(const ht_entry& entry, int ply) {
+    const int score = entry.score;
+    if (!is_mate_score(score)) return score;
+    const int later = mate_at(stored_ply(entry)) - mate_at(std::min(ply, DEEPEST_STORED_PLY));
+    return score > 0 ? score - later : score + later;
+}
+
 void probe_ht(ht_claim& claim, search_node_type type, int depth, position& p) {
     ++stats.ht_probes;
     ht_entry& entry = choose_slot(p);

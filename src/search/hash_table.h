@@ -20,7 +20,7 @@ constexpr std::uint16_t HT_NO_IMPROVEMENT = 0x1000;
 struct [[gnu::packed]] ht_entry {
     std::uint64_t key;    // hk1
     std::uint16_t check;  // side to move and the low bits of pflg; the rest of the depth on top
-    std::int16_t score;   // a mate counts from the root, which is why the storing ply matters
+    std::int16_t score;   // read it through stored_score
     std::uint16_t flags;  // 0 in an empty entry
     std::uint32_t move;   // without its key; the storing node's ply in the top five bits
 };
@@ -88,6 +88,9 @@ void store_ht(ht_claim& claim, const ht_result& result, const position& p);
 
 // For a node without a result: empties the slot if the probe allowed writing it.
 void release_ht(ht_claim& claim);
+
+// The entry's score for a node at this ply: a mate lies as far from it as from the storing node.
+int stored_score(const ht_entry& entry, int ply);
 
 inline move_word stored_move(const ht_entry& entry) { return without_key(entry.move); }
 

@@ -21,7 +21,7 @@ constexpr int FIRST_PRINCIPAL_EXTENSION = 102, SECOND_PRINCIPAL_EXTENSION = 64;
 
 // A bound that does not settle the node still tightens its window.
 std::optional<int> apply_bound(search_node& node, const ht_entry& stored) {
-    const int score = stored.score;
+    const int score = stored_score(stored, node.ply);
     if (stored.flags & HT_LOWER_BOUND) {
         if (score >= node.beta) return node.beta;
         node.alpha = std::max(node.alpha, score);
@@ -36,7 +36,7 @@ std::optional<int> apply_bound(search_node& node, const ht_entry& stored) {
 
 // Bets that the deeper search will agree with the shallow one.
 void narrow_window(search_node& node, const ht_entry& stored, int least_half_width) {
-    const int score = stored.score, alpha = node.alpha, beta = node.beta;
+    const int score = stored_score(stored, node.ply), alpha = node.alpha, beta = node.beta;
     const bool at_least = stored.flags & (HT_LOWER_BOUND | HT_EXACT);
     const bool at_most = stored.flags & (HT_UPPER_BOUND | HT_EXACT);
     if (at_least && score >= beta) {
