@@ -1,5 +1,6 @@
 // Extensions, reductions and pruning: the rules that decide how deep a move is searched.
 
+#include "board/geometry.h"
 #include "search/pruning.h"
 #include "search/reductions.h"
 #include "search/search_fixture.h"
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(DepthRules, Extensions) {
     constexpr std::string_view CHECK = "4k3/pp6/8/8/8/8/PP6/K6R w";
-    constexpr std::string_view TRADE = "3qk3/pp6/2p5/3n4/8/2N5/PP6/K2Q4 w";
+    constexpr std::string_view TRADE = "3qk3/pp6/2p5/3n4/8/2N5/PPP5/K2Q4 w";
     constexpr std::string_view PASSER = "r3k2r/pp6/8/6P1/8/8/PP6/K2R3R w";
     constexpr node_flags CHECKED = PATH_CHECK_1_PLY_AGO, TWO = PATH_CHECK_1 | PATH_CHECK_2;
     const struct {
@@ -63,13 +64,13 @@ TEST_F(DepthRules, LateMoveReductions) {
         const char* move;
         int ply, iteration, number, reduced_above, see, reduction;
     } cases[] = {
-        {"a2a3", 1, 8, 5, 0, 0, 0},       {"a2a3", 1, 8, 10, 0, 0, -3},
-        {"a2a3", 1, 8, 43, 0, 0, -64},    {"a2a3", 1, 7, 43, 0, 0, 0},
-        {"a2a3", 2, 12, 43, 0, 0, 0},     {"a2a3", 3, 8, 5, 0, 0, -2},
-        {"a2a3", 5, 8, 10, 0, 0, 0},      {"a2a3", 6, 8, 10, 0, 0, -96},
-        {"a2a3", 6, 8, 4, 0, 0, 0},       {"a2a3", 5, 9, 10, 0, 0, -20},
-        {"a2a3", 5, 9, 10, -80, 0, -10},  {"e5f7", 5, 9, 10, 0, -400, -10},
-        {"g2h3", 5, 9, 10, 0, 200, -5},   {"a2a3", 12, 16, 20, 0, 0, -256},
+        {"a2a3", 1, 8, 5, 0, 0, 0},      {"a2a3", 1, 8, 10, 0, 0, -3},
+        {"a2a3", 1, 8, 43, 0, 0, -64},   {"a2a3", 1, 7, 43, 0, 0, 0},
+        {"a2a3", 2, 12, 43, 0, 0, 0},    {"a2a3", 3, 8, 5, 0, 0, -2},
+        {"a2a3", 5, 8, 10, 0, 0, 0},     {"a2a3", 6, 8, 10, 0, 0, -96},
+        {"a2a3", 6, 8, 4, 0, 0, 0},      {"a2a3", 5, 9, 10, 0, 0, -20},
+        {"a2a3", 5, 9, 10, -80, 0, -10}, {"e5f7", 5, 9, 10, 0, -400, -10},
+        {"g2h3", 5, 9, 10, 0, 200, -5},  {"a2a3", 12, 16, 20, 0, 0, -256},
     };
     for (const auto& c : cases) {
         reach(BUSY_FEN, "", c.ply, c.iteration);
@@ -82,30 +83,41 @@ TEST_F(DepthRules, LateMoveReductions) {
 
 TEST_F(DepthRules, ThreatsAndTheMovesThatMeetThem) {
     reach("r3k3/pp6/1b5r/8/2n5/8/PP3R2/1K1N3R w", "", 10, 10);
+    const move_lists legal = generate_legal_moves(pos);
+    const auto named = [&](const char* text) {
+        return find_move_by_text(legal, text) & MOVE_IDENTITY_BITS;
+    };
     search_node node = prepared();
     prepare_node(node);
     analyse_threats(pos);
     EXPECT_EQ(node.picker.en_prise, board_of(F2, H1));
-    EXPECT_EQ(std::pair(node.picker.threat_square, node.picker.threat_value), std::pair(int{H1}, 900));
+    EXPECT_EQ(std::pair(node.picker.threat_square, node.picker.threat_value),
+              std::pair(int{H1}, 900));
     EXPECT_EQ(node.picker.threat_block_squares, segment_mask[H1][H6]);
-    EXPECT_TRUE(move_defends_threatened(move_named(pos, "f2f1"), pos));
-    EXPECT_FALSE(move_defends_threatened(move_named(pos, "f2f3"), pos));
-    EXPECT_EQ(move_threat_class(move_named(pos, "f2c2"), pos), THREATENS_LOOSE_MAN);
+    EXPECT_TRUE(move_defends_threatened(named("f2f1"), pos));
+    EXPECT_FALSE(move_defends_threatened(named("f2f3"), pos));
+    EXPECT_EQ(move_threat_class(named("f2c2"), pos), THREATENS_LOOSE_MAN);
 
     check_squares enemy_king{};
     node.picker.frontier = 1;
     prepare_pruning(node, enemy_king);
     node.picker.move_phase = PHASE_QUIETS;
-    for (const auto& [text, kept] : {std::pair("h1g1", true), {"f2e2", true}, {"f2c2", true},
-                                     {"a2a3", false}, {"f2g2", false}}) {
-        move_word move = move_named(pos, text) & MOVE_IDENTITY_BITS;
+    for (const auto& [text, kept] : {std::pair("h1g1", true),
+                                     {"f2e2", true},
+                                     {"f2c2", true},
+                                     {"a2a3", false},
+                                     {"f2g2", false}}) {
+        move_word move = named(text);
         EXPECT_EQ(judge_later_move(node, move, enemy_king) != PRUNE, kept) << text;
     }
 }
 
 TEST_F(DepthRules, FutilityNeedsMaterialLostSinceTheRoot) {
-    for (const auto& [ply, iteration, root_material, level] :
-         {std::tuple(10, 10, 0, 1), {9, 10, 0, 2}, {8, 10, 0, 0}, {10, 10, -600, 0}, {11, 10, 0, 0}}) {
+    for (const auto& [ply, iteration, root_material, level] : {std::tuple(10, 10, 0, 1),
+                                                               {9, 10, 0, 2},
+                                                               {8, 10, 0, 0},
+                                                               {10, 10, -600, 0},
+                                                               {11, 10, 0, 0}}) {
         reach("r3k2r/pp6/8/8/8/8/PP6/R3K3 w", "", ply, iteration);
         pos.root_material = root_material;
         search_node node = prepared();

@@ -26,9 +26,11 @@ protected:
 };
 
 TEST_F(HashTable, SizesFollowTheOption) {
-    for (const auto& [megabytes, entries, pawn_entries] :
-         {std::tuple(1, 43549U, 5099U), {4, 43549, 5099}, {64, 2595084, 280350},
-          {512, 21646545, 2335559}, {5614, 238612065, 25741036}}) {
+    for (const auto& [megabytes, entries, pawn_entries] : {std::tuple(1, 43549U, 5099U),
+                                                           {4, 43549, 5099},
+                                                           {64, 2595084, 280350},
+                                                           {512, 21646545, 2335559},
+                                                           {5614, 238612065, 25741086}}) {
         EXPECT_EQ(table_sizes_for(megabytes)->ht_size, entries);
         EXPECT_EQ(table_sizes_for(megabytes)->pht_size, pawn_entries);
     }

@@ -29,16 +29,18 @@ protected:
         if (layer == QUIESCENCE_SEARCH) start_qsce_picker(false, pos);
 
         texts moves;
-        while (const move_word move = layer == TOP_SEARCH   ? pick_top_move(PROBE_HAS_MOVE, pos)
-                                      : layer == MID_SEARCH ? pick_mid_move(PROBE_HAS_MOVE, enemy_king, pos)
-                                                            : pick_qsce_move(pos))
+        while (const move_word move = layer == TOP_SEARCH ? pick_top_move(PROBE_HAS_MOVE, pos)
+                                      : layer == MID_SEARCH
+                                          ? pick_mid_move(PROBE_HAS_MOVE, enemy_king, pos)
+                                          : pick_qsce_move(pos))
             moves.push_back(move_to_coord(move));
         return moves;
     }
 
     // Underpromotions are left to the top search.
     static texts sorted(texts moves) {
-        std::erase_if(moves, [](const std::string& text) { return text.size() == 5 && text[4] != 'q'; });
+        std::erase_if(moves,
+                      [](const std::string& text) { return text.size() == 5 && text[4] != 'q'; });
         std::ranges::sort(moves);
         return moves;
     }

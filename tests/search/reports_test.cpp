@@ -40,9 +40,8 @@ TEST_F(Reports, ThinkingIsShownFromWhitesSide) {
     ctl_pondering = post_enabled = false;
 
     ctl_xboard = false;
-    EXPECT_THAT(thinking(50),
-                testing::EndsWith("       1234\n    Principal variation:\n"
-                                  "     1. ......   Sg8-f6    2.  e4-e5   HT \n"));
+    EXPECT_THAT(thinking(50), testing::EndsWith("       1234\n    Principal variation:\n"
+                                                "     1. ......   Sg8-f6    2.  e4-e5   HT \n"));
 }
 
 TEST_F(Reports, StatisticsAndKibitz) {
@@ -53,8 +52,9 @@ TEST_F(Reports, StatisticsAndKibitz) {
     EXPECT_STREQ(kibitz_line.c_str(),
                  "tellall depth=(9) score=(0.50) time=(1.05,<1.50>) nodes=(1234,<3000>) "
                  "nps=(1175,<2000>) pv= Sg8-f6    e4-e5   HT\n");
-    for (const char* part : {"Iteration info ( 9)=", "mid-nodes=1234(100.0%)", "avg-depth=7.05\n",
-                             " iter-nodes=1234  iter-time=1.05s  iter-nps=1175\n", " 3(61) HT 61\n"})
+    for (const char* part :
+         {"Iteration info ( 9)=", "mid-nodes=1234(100.0%)", "avg-depth=7.05\n",
+          " iter-nodes=1234  iter-time=1.05s  iter-nps=1175\n", " 3(61) HT 61\n"})
         EXPECT_THAT(read_log("stdout.1"), HasSubstr(part));
 }
 

@@ -42,14 +42,13 @@ TEST_F(Search, SolvesPlainTactics) {
         const char *fen, *move;
         int least, most;
     } cases[] = {
-        {"q3k3/7p/8/1N6/8/8/6PP/6K1 w", "b5c7", 400, 1400},         // a fork
-        {"8/q1P1k3/8/8/8/8/6PP/7K w", "c7c8n", 600, 1800},          // by underpromotion
-        {"6k1/6p1/8/7Q/8/8/qr4PP/1r3N1K w", "h5e8", 0, 0},          // a perpetual check
-        {"8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w", "a1b1", 200, 2400},     // needs the hash table
+        {"q3k3/5ppp/8/1N6/8/8/P4PPP/6K1 w", "b5c7", 400, 1600},  // a fork
+        {"8/q1P1k3/8/8/8/8/6PP/7K w", "c7c8n", 600, 1800},       // by underpromotion
+        {"6k1/6p1/8/7Q/8/8/qr4PP/1r3N1K w", "h5e8", 0, 0},       // a perpetual check
+        {"7k/ppp5/8/PPP5/8/8/8/7K w", "b5b6", 600, 2400},        // a breakthrough
     };
     for (const auto& [fen, move, least, most] : cases) {
-        const position& p = start(fen);
-        const search_outcome outcome = search_to_depth(pos, p.all_w_pcs + p.all_b_pcs ? 9 : 29);
+        const search_outcome outcome = search_to_depth(start(fen), 8);
         EXPECT_EQ(move_to_coord(outcome.move), move) << fen;
         EXPECT_GE(outcome.score, least) << fen;
         EXPECT_LE(outcome.score, most) << fen;

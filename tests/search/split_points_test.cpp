@@ -10,7 +10,8 @@ using SplitPoints = search_fixture;
 
 int post_as_searcher(int ply, move_word move, int score, int generation) {
     return distrib_post_result(
-        {.ply = ply, .move = move, .score = score, .generation = generation, .tag = "test"}, nullptr);
+        {.ply = ply, .move = move, .score = score, .generation = generation, .tag = "test"},
+        nullptr);
 }
 
 TEST_F(SplitPoints, ShareOutMovesAndGatherResults) {
@@ -30,7 +31,8 @@ TEST_F(SplitPoints, ShareOutMovesAndGatherResults) {
     EXPECT_EQ(split.m_alfa, -100) << "only the master moves the bounds";
 
     move_word best = NO_MOVE;
-    EXPECT_EQ(distrib_post_result({ROOT_PLY, first, 10, 10, 100, 0, false, false, "test"}, &best), 40);
+    EXPECT_EQ(distrib_post_result({ROOT_PLY, first, 10, 10, 100, 0, false, false, "test"}, &best),
+              40);
     EXPECT_EQ(std::pair(best, split.m_alfa), std::pair(second, 10));
 
     EXPECT_EQ(distrib_next_move(node, 100), third) << "the master joins a slow searcher";

@@ -21,9 +21,10 @@ protected:
 };
 
 TEST_F(TimeCheck, RunsOutAt95PercentOnceThereIsAMove) {
-    for (const auto& [saved_iteration, elapsed, timed, out] :
-         {std::tuple(5, 95100, true, true), {5, 90000, true, false}, {4, 95100, true, false},
-          {5, 95100, false, false}}) {
+    for (const auto& [saved_iteration, elapsed, timed, out] : {std::tuple(5, 95100, true, true),
+                                                               {5, 90000, true, false},
+                                                               {4, 95100, true, false},
+                                                               {5, 95100, false, false}}) {
         think(6, 0);
         csec_for_move = 100000;
         pv_saved_iteration = saved_iteration;
