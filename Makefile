@@ -5,7 +5,7 @@ BUILD := build/$(PRESET)
 .PHONY: build test format clean configure
 
 build: configure
-	cmake --build $(BUILD) --target morvane-bench
+	cmake --build $(BUILD) --target morvane morvane-bench
 
 test: configure
 	cmake --build $(BUILD)

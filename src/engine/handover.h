@@ -1,0 +1,24 @@
+// The one place where commands pass to the main thread. It holds a single command, which stays
+// pending until the main thread is done with it, so that each command meets the engine as the one
+// before has left it.
+#pragma once
+
+#include "engine/command.h"
+
+namespace morvane {
+
+// For any thread but the main one. Both wait until the command before has been finished.
+void post_command(const command& next);
+void post_command(command_code code, int argument);  // keeps the line of the command before
+
+void wait_until_command_is_finished();
+
+// Cheap enough for the search.
+bool command_is_pending();
+
+// For the main thread.
+void wait_for_command();
+const command& pending_command();  // there must be one; valid until it is finished
+void finish_command();
+
+}  // namespace morvane

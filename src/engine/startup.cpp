@@ -1,0 +1,138 @@
+#include "engine/startup.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "board/geometry.h"
+#include "book/book.h"
+#include "book/index_sort.h"
+#include "book/pgn_import.h"
+#include "egtb/startup.h"
+#include "engine/banner.h"
+#include "engine/executor.h"
+#include "engine/game_record.h"
+#include "engine/handover.h"
+#include "engine/input.h"
+#include "engine/options.h"
+#include "engine/shutdown.h"
+#include "engine/time_allocation.h"
+#include "engine/turn.h"
+#include "eval/evaluate.h"
+#include "logs/log_files.h"
+#include "logs/output.h"
+#include "platform/clock.h"
+#include "search/scores.h"
+#include "search/tables.h"
+#include "search/time_check.h"
+
+namespace morvane {
+namespace {
+
+constexpr int EXIT_NO_BOOK = -1;
+
+int show_usage() {
+    if (!options.ht_given) {
+        report_startup_error(
+            "\"-ht\" parameter not specified. You have to define size of hashtables.\n");
+        machine_speed_index = 0;
+    }
+    print_help_banner();
+    return options.help_requested && !options.faulty ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+[[noreturn]] void fail_for_want_of_tables() {
+    constexpr std::string_view MESSAGE = "calloc failed during hashtables allocation\n";
+    print_error(MESSAGE);
+    log_err(MESSAGE, STAMPED);
+    terminate_process(EXIT_FAILURE);
+}
+
+void allocate_tables() {
+    const std::optional<table_sizes> sizes = table_sizes_for(options.ht_megabytes);
+    if (!sizes) fail_for_want_of_tables();
+    const std::new_handler usual_handler = std::set_new_handler(fail_for_want_of_tables);
+    static const plain_tables tables(*sizes);
+    std::set_new_handler(usual_handler);
+}
+
+// Evaluations of the start position in 1.2 seconds.
+int measure_speed_index() {
+    constexpr int BATCH = 100, DURATION_MS = 1200;
+    const auto evaluate_batch = [] {
+        for (int i = 0; i < BATCH; ++i) evaluate(-MATE, MATE, pos);
+    };
+    new_game();
+    evaluate_batch();
+
+    const std::int64_t start = clock_ms();
+    int batches = 0;
+    do {
+        evaluate_batch();
+        ++batches;
+    } while (clock_ms() - start < DURATION_MS);
+    return batches * BATCH;
+}
+
+bool is_book_job() { return options.add_pgn_requested || options.sort_index_requested; }
+
+bool sort_book_index() {
+    const bool sorted = merge_do();
+    if (!sorted) log_err("main() 01\n", STAMPED);
+    return sorted;
+}
+
+int run_book_job() {
+    const bool done = options.add_pgn_requested ? add_pgn_file(options.pgn_file, options.book_depth)
+                                                : sort_book_index();
+    close_opening();
+    return done ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+void start_tablebases() {
+    if (options.egtb_cache_mb != 0 && init_egtb(options.egtb_cache_mb) == 0)
+        report_startup_error(
+            " EGTB usage skipped! TB files not found, or at least 4 piece tables weren't found. "
+            "\n");
+}
+
+void connect_search() {
+    search_hooks.command_is_waiting = command_is_pending;
+    search_hooks.poll_command = [] {
+        poll_command();
+        stop_before_flag_falls();
+    };
+}
+
+[[noreturn]] void main_loop() {
+    for (;;) {
+        wait_for_command();
+        if (poll_command() != COMMAND_STARTS_TURN) continue;
+        evaluate(-MATE, MATE, pos);  // for what it leaves in the position, not for its score
+        think_or_ponder();
+    }
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& arguments) {
+    init_tables();
+    init_evaluation();
+    parse_options(arguments);
+    if (!options.ht_given || options.help_requested || options.faulty) return show_usage();
+
+    // A book job dies of a signal like any other program, and has no use for the speed index.
+    if (!is_book_job()) take_over_signals();
+    allocate_tables();
+    if (!is_book_job()) machine_speed_index = measure_speed_index();
+
+    if (!init_opening(options.book_index_dir, options.book_data_dir)) return EXIT_NO_BOOK;
+    if (is_book_job()) return run_book_job();
+    opening_request(OPN_RESET_GAME);
+    start_tablebases();
+
+    connect_search();
+    if (!start_input_thread() || !start_signal_thread()) shutdown_engine(EXIT_FAILURE);
+    main_loop();
+}
+
+}  // namespace morvane
