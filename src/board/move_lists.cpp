@@ -3,17 +3,6 @@
 namespace morvane {
 namespace {
 
-// The lists are short and must be sorted stably without allocating.
-void insertion_sort(std::span<move_slot> list, auto rank) {
-    for (std::size_t next = 1; next < list.size(); ++next) {
-        const move_slot slot = list[next];
-        std::size_t place = next;
-        for (; place > 0 && rank(list[place - 1]) < rank(slot); --place)
-            list[place] = list[place - 1];
-        list[place] = slot;
-    }
-}
-
 bool append(std::span<move_slot> list, std::int32_t& count, move_slot slot) {
     if (count == std::ssize(list)) return false;
     list[count++] = slot;
@@ -35,12 +24,31 @@ void add_losing(move_lists& lists, move_slot slot) {
     append(lists.quiet_list, lists.picker.quiet_count, slot);
 }
 
+// Each slot goes to the place given by the number of slots that come before it. That is quadratic,
+// but it has no branch to mispredict and the compiler counts several at a time.
 void sort_moves(std::span<move_slot> list) {
-    insertion_sort(list, [](move_slot slot) { return order_of(slot); });
+    constexpr std::size_t LONGEST = std::tuple_size_v<decltype(move_lists::quiet_list)>;
+    std::array<move_slot, LONGEST> unsorted;
+    std::array<std::uint64_t, LONGEST> order;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        unsorted[i] = list[i];
+        order[i] = order_of(list[i]) << 8 | (LONGEST - i);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::size_t place = 0;
+        for (std::size_t j = 0; j < list.size(); ++j) place += (order[i] - order[j]) >> 63;
+        list[place] = unsorted[i];
+    }
 }
 
 void sort_moves_by_score(std::span<move_slot> list) {
-    insertion_sort(list, [](move_slot slot) { return move_of(slot); });
+    for (std::size_t next = 1; next < list.size(); ++next) {
+        const move_slot slot = list[next];
+        std::size_t place = next;
+        for (; place > 0 && move_of(list[place - 1]) < move_of(slot); --place)
+            list[place] = list[place - 1];
+        list[place] = slot;
+    }
 }
 
 }  // namespace morvane

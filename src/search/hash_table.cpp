@@ -125,7 +125,7 @@ ht_entry& choose_slot(const position& p) {
         return (entry.flags & (HT_OLDEST | HT_BUSY)) == HT_OLDEST;
     };
     ht_entry* first_stale = nullptr;
-    std::size_t index = home_slot(p);
+    std::size_t index = home_slot(p.hk2);
     for (int step = 0;; ++step) {
         ht_entry& entry = ht[index];
         if (entry.flags == 0 || matches(entry, p)) return entry;

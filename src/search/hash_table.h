@@ -7,6 +7,7 @@
 #include <span>
 
 #include "board/position.h"
+#include "board/random_keys.h"
 
 namespace morvane {
 
@@ -37,15 +38,21 @@ void clear_ht();
 // Makes every entry one iteration older and frees slots left busy.
 void age_ht();
 
-// hk2 modulo the table's size.
-inline std::size_t home_slot(const position& p) {
-    return __extension__ static_cast<unsigned __int128>(ht_reciprocal * p.hk2) * ht.size() >> 64;
+// The key modulo the table's size.
+inline std::size_t home_slot(std::uint32_t hk2) {
+    return static_cast<std::size_t>(__uint128_t{ht_reciprocal * hk2} * ht.size() >> 64);
 }
 
-inline void prefetch_ht(const position& p) {
-    const ht_entry* slot = ht.data() + home_slot(p);
+// Asks for the slot of the position after the move. It is the wrong one for the rare special moves.
+// Forced inline, or the compiler drops the call as one without effect.
+[[gnu::always_inline]] inline void prefetch_ht(move_word move, const position& p) {
+    const piece_type mover = piece_of(move), victim = kind_victim(kind_of(move));
+    std::uint32_t key =
+        p.hk2 ^ hk2_of(p.stm, mover, from_of(move)) ^ hk2_of(p.stm, mover, to_of(move));
+    if (victim != NO_PIECE) key ^= hk2_of(other(p.stm), victim, to_of(move));
+    const char* slot = reinterpret_cast<const char*>(&ht[home_slot(key)]);
     __builtin_prefetch(slot);
-    __builtin_prefetch(reinterpret_cast<const char*>(slot) + 64);
+    __builtin_prefetch(slot + 64);
 }
 
 // What a node may do with its slot, and two things that it will want to store.

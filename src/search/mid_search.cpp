@@ -5,7 +5,6 @@
 #include "board/exchange.h"
 #include "board/geometry.h"
 #include "board/make_move.h"
-#include "eval/pawn_hash.h"
 #include "search/draws.h"
 #include "search/egtb_probe.h"
 #include "search/lines.h"
@@ -60,34 +59,36 @@ void find_frontier(mid_node& node) {
         node.picker.frontier && node.ply < horizon(node.child_depth() + NEARLY_A_PLY);
 }
 
-// For a quiet move that has been made, judged by the attack maps from before it.
+// For a quiet move: what the mover will attack from its destination is worth a closer look.
 bool attacks_something(const mid_node& node, move_word move) {
     const position& p = node.p;
-    const move_word before = p.plies[node.ply - 1].crntmv;
-    const bitboard attacks = attacks_from(p, side_of(move), piece_of(move), to_of(move));
-    const bitboard unguarded = attacks & ~node.entry.btbat.atkAll[p.stm];
-    if (contains(attacks, to_of(before))) return piece_of(before) > piece_of(move) || unguarded;
-    return (unguarded & p.brdBC[p.stm]) || several(attacks & p.brdBC[p.stm]);
+    const int from = from_of(move), to = to_of(move);
+    const piece_type mover = piece_of(move);
+    bitboard attacks = attacks_from(p, p.stm, mover, to);
+    if (is_slider(mover))  // it no longer stands in its own way
+        attacks |= attacks_along(p, direction_table[from][to], from) & beyond_mask[to][from];
+
+    const bitboard enemies = p.brdBC[other(p.stm)];
+    const bitboard unguarded = attacks & ~node.entry.btbat.atkAll[other(p.stm)];
+    if (contains(attacks, to_of(prevmv(p)))) return piece_of(prevmv(p)) > mover || unguarded;
+    return (unguarded & enemies) || several(attacks & enemies);
 }
 
-bool stays_within_frontier(const mid_node& node, move_word move) {
-    const move_word before = node.p.plies[node.ply - 1].crntmv;
-    return !node.picker.frontier || (is_tactical(before) && to_of(move) == to_of(before));
+child_kind choose_child(const mid_node& node, move_word move) {
+    const move_word before = prevmv(node.p);
+    const bool recaptures = is_tactical(before) && to_of(move) == to_of(before);
+    if (!node.picker.frontier || recaptures) return ORDINARY_CHILD;
+    if (node.picker.futility_level == 0 && !is_tactical(move) &&
+        !(node.flags & PATH_ATTACK_EXTENDED) && attacks_something(node, move))
+        return ATTACKING_CHILD;
+    const bool forcing = is_tactical(move) || gives_check(move);
+    return node.near_frontier && forcing ? FORCING_CHILD : QUIESCENCE_CHILD;
 }
 
-// Makes the move and decides who searches its child.
-child_kind enter_child(mid_node& node, move_word move) {
-    make_move(move, node.p);
-    prefetch_pht(node.p);
-    child_kind child = ORDINARY_CHILD;
-    if (!stays_within_frontier(node, move)) {
-        const bool attacks = node.picker.futility_level == 0 && !is_tactical(move) &&
-                             !(node.flags & PATH_ATTACK_EXTENDED) && attacks_something(node, move);
-        const bool forcing = node.near_frontier && (is_tactical(move) || gives_check(move));
-        child = attacks ? ATTACKING_CHILD : forcing ? FORCING_CHILD : QUIESCENCE_CHILD;
-    }
-    if (child != QUIESCENCE_CHILD) prefetch_ht(node.p);
-    return child;
+// Only the mid search reads the exchange value of the move before it; but at a futile node the next
+// move may inherit it.
+bool exchange_is_read(const mid_node& node, child_kind child) {
+    return child != QUIESCENCE_CHILD || node.picker.futility_level != 0;
 }
 
 // `quiet_depth` is the depth that the quiescence search is told.
@@ -101,10 +102,10 @@ int search_child(mid_node& node, child_kind child, int beta, search_node_type ty
 }
 
 // What ends the node before a child's score is looked at: a stop, or a cut at a split point above.
-std::optional<int> interruption(const mid_node& node, int score) {
+maybe_score interruption(const mid_node& node, int score) {
     if (is_stopped(score)) return STOPPED;
     if (split_was_aborted(node.ply)) return node.beta;
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 int cut_by_move(mid_node& node, move_word move, move_word mark) {
@@ -114,7 +115,7 @@ int cut_by_move(mid_node& node, move_word move, move_word mark) {
     return store_node(node, node.beta);
 }
 
-std::optional<int> search_null_move(mid_node& node, move_word move) {
+maybe_score search_null_move(mid_node& node, move_word move) {
     node.entry.move_see = 0;
     make_move(move, node.p);
     const int score =
@@ -127,10 +128,12 @@ std::optional<int> search_null_move(mid_node& node, move_word move) {
     return interruption(node, score);
 }
 
-std::optional<int> search_first_move(mid_node& node, move_word move) {
+maybe_score search_first_move(mid_node& node, move_word move) {
     extend_principal_node(node, node.ply >= 7 || iteration_depth < 12);
-    node.entry.move_see = evaluate_exchange(move, node.p);
-    const child_kind child = enter_child(node, move);
+    const child_kind child = choose_child(node, move);
+    if (child != QUIESCENCE_CHILD) prefetch_ht(move, node.p);
+    if (exchange_is_read(node, child)) node.entry.move_see = mapped_exchange(move, node.p);
+    make_move(move, node.p);
     int score = 0;
     do {
         score = search_child(node, child, node.beta, node.type, 0, node.depth);
@@ -146,25 +149,20 @@ std::optional<int> search_first_move(mid_node& node, move_word move) {
     node.best_move = move;
     node.best_score = score;
     keep_line(node, move);
-    return std::nullopt;
+    return UNSETTLED;
 }
 
-// Returns false for a pruned move; otherwise the ply's move_see and lmr_reduction are set for it.
-bool prepare_later_move(mid_node& node, move_word& move) {
+// Sets the ply's move_see and lmr_reduction for a later move.
+void prepare_later_move(mid_node& node, move_word move, child_kind child, pruning_verdict verdict) {
     ply_entry& entry = node.entry;
-    const pruning_verdict verdict =
-        node.picker.pruning_on ? judge_later_move(node, move, node.opp_check_squares) : SEARCH;
-    if (verdict == PRUNE) return false;
-
-    if (verdict != SEARCH_WITH_SEE) {
+    if (child != QUIESCENCE_CHILD) prefetch_ht(move, node.p);
+    if (verdict != SEARCH_WITH_SEE && exchange_is_read(node, child)) {
         const bool wanted = node.ply < FIRST_PLY_WITHOUT_SEE || is_far_pawn_push(move) ||
                             (node.picker.move_phase & (PHASE_CAPTURES | PHASE_LOSING_CAPTURES));
-        entry.move_see = wanted ? evaluate_exchange(move, node.p) : 0;
+        entry.move_see = wanted ? mapped_exchange(move, node.p) : 0;
     }
-    entry.lmr_reduction = stays_within_frontier(node, move)
-                              ? late_move_reduction(move, entry.moves_searched, node.p)
-                              : 0;
-    return true;
+    entry.lmr_reduction =
+        child == ORDINARY_CHILD ? late_move_reduction(move, entry.moves_searched, node.p) : 0;
 }
 
 // The move has beaten its scout: find its real score.
@@ -178,8 +176,14 @@ int search_again(mid_node& node, move_word move, child_kind child) {
     }
 }
 
-std::optional<int> search_later_move(mid_node& node, move_word move) {
-    const child_kind child = enter_child(node, move);
+maybe_score search_later_move(mid_node& node, move_word move) {
+    const pruning_verdict verdict =
+        node.picker.pruning_on ? judge_later_move(node, move, node.opp_check_squares) : SEARCH;
+    if (verdict == PRUNE) return UNSETTLED;
+
+    const child_kind child = choose_child(node, move);
+    prepare_later_move(node, move, child, verdict);
+    make_move(move, node.p);
     int score = search_child(node, child, node.alpha + NULL_WINDOW, NODE_SCOUT,
                              node.entry.lmr_reduction, node.depth);
     if (score > node.alpha && !interruption(node, score)) score = search_again(node, move, child);
@@ -195,7 +199,7 @@ std::optional<int> search_later_move(mid_node& node, move_word move) {
         node.best_score = score;
         node.best_move = move;
     }
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 int search_moves(mid_node& node) {
@@ -212,7 +216,6 @@ int search_moves(mid_node& node) {
         if (ctl_dist_stop) return STOPPED;
         ++node.entry.moves_searched;
         if (stats.mid_nodes % NODES_BETWEEN_POLLS == 0 && poll_and_check_stop()) return STOPPED;
-        if (!prepare_later_move(node, move)) continue;
         if (const auto score = search_later_move(node, move)) return *score;
     }
     return search_is_stopping() ? STOPPED : store_node(node, node.alpha);
@@ -224,7 +227,7 @@ int search_mid(int alpha, int beta, int depth, node_flags flags, search_node_typ
                position& p) {
     if (split_was_aborted(p.crntply)) return beta;
     if (job_was_withdrawn()) return STOPPED;
-    const std::optional<int> known = probe_egtb_in_search(PROBE_AFTER_CAPTURE, alpha, beta, p);
+    const auto known = probe_egtb_in_search(PROBE_AFTER_CAPTURE, alpha, beta, p);
     const bool drawn = !known && is_draw(p, DEEP_FIFTY_LIMIT);
     set_line(p.crntply, drawn ? MARK_DRAW : NO_MOVE);
     if (known) return std::clamp(*known, alpha, beta);
@@ -234,6 +237,7 @@ int search_mid(int alpha, int beta, int depth, node_flags flags, search_node_typ
 
     mid_node node{{p, alpha, beta, depth, flags, type}};
     node.entry.node_kind = MID_SEARCH;
+    survey_position(p);
     if (const auto score = cut_by_hash(node, least_half_width(node.ply))) return *score;
 
     ++stats.mid_nodes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/attack_maps.h"
+#include "board/game_phase.h"
 #include "board/legality.h"
 #include "eval/evaluate.h"
 #include "search/extensions.h"
@@ -20,7 +21,7 @@ constexpr int MOST_HALF_WIDTH = 75;
 constexpr int FIRST_PRINCIPAL_EXTENSION = 102, SECOND_PRINCIPAL_EXTENSION = 64;
 
 // A bound that does not settle the node still tightens its window.
-std::optional<int> apply_bound(search_node& node, const ht_entry& stored) {
+maybe_score apply_bound(search_node& node, const ht_entry& stored) {
     const int score = stored_score(stored, node.ply);
     if (stored.flags & HT_LOWER_BOUND) {
         if (score >= node.beta) return node.beta;
@@ -31,7 +32,7 @@ std::optional<int> apply_bound(search_node& node, const ht_entry& stored) {
     } else if (stored.flags & HT_EXACT) {
         return score;
     }
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 // Bets that the deeper search will agree with the shallow one.
@@ -71,14 +72,18 @@ void inherit_path(ply_entry& entry, const position& p) {
 }  // namespace
 
 int score_at_last_ply(position& p) {
-    ply_entry& entry = current_ply(p);
-    entry.btbat.flag = 0;
-    entry.lists.picker.remaining = 0;
-    build_btbat(p);
+    current_ply(p).lists.picker.remaining = 0;
+    set_game_phase(p);
     return evaluate(-MATE, MATE, p);
 }
 
-std::optional<int> cut_by_hash(search_node& node, int least_half_width) {
+void survey_position(position& p) {
+    find_checks_and_pins(REFILL_TRGTK, p);
+    current_ply(p).btbat.flag = 0;
+    build_btbat(p);
+}
+
+maybe_score cut_by_hash(search_node& node, int least_half_width) {
     node.picker.remaining = remaining_plies(node.depth, node.ply);
     probe_ht(node.hash, node.type, node.depth, node.p);
     node.hash.flags |= PROBE_NO_IMPROVEMENT;
@@ -87,7 +92,7 @@ std::optional<int> cut_by_hash(search_node& node, int least_half_width) {
     const bool may_cut = node.hash.flags & PROBE_MAY_CUT;
     if (may_cut) {
         ++stats.cut_ht.chances;
-        if (const std::optional<int> score = apply_bound(node, stored)) {
+        if (const maybe_score score = apply_bound(node, stored)) {
             ++stats.cut_ht.hits;
             if (node.hash.flags & PROBE_GIVES_LINE)
                 set_line(node.ply, stored_move(stored), MARK_HASH_CUT);
@@ -105,16 +110,12 @@ std::optional<int> cut_by_hash(search_node& node, int least_half_width) {
     if ((may_cut || may_narrow) && node.beta - node.alpha <= NULL_WINDOW &&
         node.entry.node_kind == MID_SEARCH)
         node.child_flags |= PATH_WINDOW_CLOSED;
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 void prepare_node(search_node& node) {
     position& p = node.p;
     ply_entry& entry = node.entry;
-    find_checks_and_pins(REFILL_TRGTK, p);
-    entry.btbat.flag = 0;
-    build_btbat(p);
-
     entry.moves_searched = entry.lmr_reduction = 0;
     entry.enemy_attack_cache.flag = 0;
     inherit_path(entry, p);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "search/hash_table.h"
 #include "search/scores.h"
@@ -57,11 +56,15 @@ struct search_node {
 // The score of a node that has no room for another move.
 int score_at_last_ply(position& p);
 
+// Finds checks, pins and attack maps. It comes before the hash probe, although a cut makes it
+// needless: few nodes cut, and meanwhile the slot arrives from memory.
+void survey_position(position& p);
+
 // Claims the node's hash slot. Returns the node's score when the entry settles it; otherwise the
 // entry may tighten the window, or narrow it to no less than `least_half_width` around its score.
-std::optional<int> cut_by_hash(search_node& node, int least_half_width);
+maybe_score cut_by_hash(search_node& node, int least_half_width);
 
-// Finds checks, pins and attack maps, sets up the picker, and works out the node's extension.
+// Sets up the picker and works out the node's extension.
 void prepare_node(search_node& node);
 
 // Gives a principal node one of the two extensions that a path may get for being principal.

@@ -118,12 +118,12 @@ bool was_served(move_word move, const picker_state& picker) {
 }
 
 // The move at the cursor, or NO_MOVE when it is to be passed over.
-move_word take(stages& s, std::span<const move_slot> list, std::int32_t& next) {
+inline move_word take(stages& s, std::span<const move_slot> list, std::int32_t& next) {
     const move_word move = move_of(list[next++]);
     return !was_served(move, s.picker) && check_legality(move, s.p) ? move : NO_MOVE;
 }
 
-move_word serve_from(stages& s, std::span<const move_slot> list, std::int32_t& next) {
+inline move_word serve_from(stages& s, std::span<const move_slot> list, std::int32_t& next) {
     while (next < std::ssize(list))
         if (const move_word move = take(s, list, next)) return move;
     return NO_MOVE;
@@ -167,29 +167,45 @@ move_word serve_capture(stages& s, promotion_choice promotions, int margin) {
 
 // The mid search's quiet moves.
 
-// Brings the best unserved move to the cursor and leaves the others in their order. Most nodes cut
-// or prune early, so sorting them all at once would mostly be wasted.
-void bring_best_forward(std::span<move_slot> unserved) {
-    const auto best = std::ranges::max_element(unserved, {}, order_of);
-    const move_slot slot = *best;
-    std::move_backward(unserved.begin(), best, best + 1);
-    unserved.front() = slot;
-}
-
 move_word serve_mid_quiet(stages& s, check_squares& enemy_king) {
     picker_state& picker = s.picker;
     if (!picker.quiets_ready) {
         fill_enemy_king_squares(enemy_king, s.p);
         generate_mid_quiets(enemy_king, s.p);
+        sort_moves(quiet_moves(s.lists));
         picker.quiets_ready = 1;
         picker.move_phase = PHASE_QUIETS;
     }
-    while (picker.quiet_next < picker.quiet_count) {
-        bring_best_forward(quiet_moves(s.lists).subspan(picker.quiet_next));
-        if (const move_word move = take(s, quiet_moves(s.lists), picker.quiet_next)) return move;
-    }
+    if (const move_word move = serve_from(s, quiet_moves(s.lists), picker.quiet_next)) return move;
     picker.next_phase = picker.move_phase = PHASE_LOSING_CAPTURES;
     return NO_MOVE;
+}
+
+[[gnu::noinline]] move_word advance_mid_stages(int probe_flags, check_squares& enemy_king,
+                                               position& p) {
+    stages s{p, probe_flags};
+    if (in_check(p)) return serve_evasion(s);
+    switch (s.picker.next_phase) {
+        case PHASE_NULL_MOVE:
+            if (s.picker.remaining >= 2 && s.picker.futility_level == 0 &&
+                null_move_is_promising(s, MID_NULL_MOVE))
+                return serve_null_move(s);
+            [[fallthrough]];
+        case PHASE_HASH_MOVE:
+            if (const move_word move = serve_hash_move(s)) return move;
+            [[fallthrough]];
+        case PHASE_GENERATE_CAPTURES:
+            if (const move_word move = serve_capture(s, QUEENS_ONLY, 0)) return move;
+            [[fallthrough]];
+        case PHASE_KILLERS:
+            if (const move_word move = serve_killer(s)) return move;
+            [[fallthrough]];
+        case PHASE_QUIETS:
+            if (const move_word move = serve_mid_quiet(s, enemy_king)) return move;
+            [[fallthrough]];
+        case PHASE_LOSING_CAPTURES: return serve_rest(s);
+        default: return finish(s.picker);
+    }
 }
 
 // The top search's late moves.
@@ -252,30 +268,13 @@ void reset_picker(search_node_type type, position& p) {
     picker.killer_cursor = static_cast<std::int8_t>((kt_index[p.crntply] + KILLERS - 1) % KILLERS);
 }
 
+// Most calls only want the next quiet move, and that part is small enough to be inlined.
 move_word pick_mid_move(int probe_flags, check_squares& enemy_king, position& p) {
     stages s{p, probe_flags};
-    if (in_check(p)) return serve_evasion(s);
-    switch (s.picker.next_phase) {
-        case PHASE_NULL_MOVE:
-            if (s.picker.remaining >= 2 && s.picker.futility_level == 0 &&
-                null_move_is_promising(s, MID_NULL_MOVE))
-                return serve_null_move(s);
-            [[fallthrough]];
-        case PHASE_HASH_MOVE:
-            if (const move_word move = serve_hash_move(s)) return move;
-            [[fallthrough]];
-        case PHASE_GENERATE_CAPTURES:
-            if (const move_word move = serve_capture(s, QUEENS_ONLY, 0)) return move;
-            [[fallthrough]];
-        case PHASE_KILLERS:
-            if (const move_word move = serve_killer(s)) return move;
-            [[fallthrough]];
-        case PHASE_QUIETS:
-            if (const move_word move = serve_mid_quiet(s, enemy_king)) return move;
-            [[fallthrough]];
-        case PHASE_LOSING_CAPTURES: return serve_rest(s);
-        default: return finish(s.picker);
-    }
+    if (s.picker.move_phase == PHASE_QUIETS)
+        if (const move_word move = serve_from(s, quiet_moves(s.lists), s.picker.quiet_next))
+            return move;
+    return advance_mid_stages(probe_flags, enemy_king, p);
 }
 
 move_word pick_top_move(int probe_flags, position& p) {

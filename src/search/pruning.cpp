@@ -78,7 +78,7 @@ struct trial {
 
     int exchange() {
         has_see = true;
-        node.entry.move_see = evaluate_exchange(move, node.p);
+        node.entry.move_see = mapped_exchange(move, node.p);
         return seen_by(node.p.stm, node.entry.move_see);
     }
 

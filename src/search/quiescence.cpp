@@ -57,7 +57,7 @@ bool may_face_mate(const quiet_node& node) {
 }
 
 // Returns the node's score when the static one is good enough.
-std::optional<int> stand_pat(quiet_node& node) {
+maybe_score stand_pat(quiet_node& node) {
     set_game_phase(node.p);
     node.result = node.stand_pat =
         evaluate(std::max(node.alpha - HOPELESS - 1, -MATE), node.beta, node.p);
@@ -66,24 +66,24 @@ std::optional<int> stand_pat(quiet_node& node) {
         if (is_stopped(after_pass)) return STOPPED;
         if (after_pass <= node.alpha) node.result = mated_at(node.ply);
     }
-    if (node.result <= node.alpha) return std::nullopt;
+    if (node.result <= node.alpha) return UNSETTLED;
     if (node.result >= node.beta) {
         ++stats.cut_qsce;
         return end_at_leaf(node, node.result);
     }
     node.alpha = node.result;
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 // Returns the node's score when nothing worth taking is in reach. Builds the mover's attack maps.
-std::optional<int> give_up(const quiet_node& node) {
+maybe_score give_up(const quiet_node& node) {
     position& p = node.p;
     build_btbat_side(p.stm, p);
-    if (has_pawn_on(RANK_7, p)) return std::nullopt;
+    if (has_pawn_on(RANK_7, p)) return UNSETTLED;
     const bitboard targets = current_ply(p).btbat.atkAll[p.stm] & p.brdBC[other(p.stm)];
     if (!targets) return end_at_leaf(node, node.result);
     if (node.stand_pat > node.alpha - HOPELESS || (targets & straight_sliders(p, other(p.stm))))
-        return std::nullopt;
+        return UNSETTLED;
     return node.alpha;
 }
 

@@ -22,4 +22,21 @@ constexpr bool is_mate_score(int score) {
     return abs_value(score) >= LEAST_MATE_SCORE && !is_stopped(score);
 }
 
+// What a step of a node returns: the node's score, or UNSETTLED when the node goes on. Unlike a
+// std::optional it travels in one register, which is worth several per cent of the search.
+class maybe_score {
+public:
+    constexpr maybe_score() = default;
+    constexpr maybe_score(int settled) : score(settled) {}
+
+    constexpr explicit operator bool() const { return score != NONE; }
+    constexpr int operator*() const { return score; }
+
+private:
+    static constexpr int NONE = 2 * STOPPED;
+    int score = NONE;
+};
+
+constexpr maybe_score UNSETTLED;
+
 }  // namespace morvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/history.h"
+#include "platform/huge_pages.h"
 #include "search/killers.h"
 #include "search/scores.h"
 #include "search/statistics.h"
@@ -50,6 +51,7 @@ plain_tables::plain_tables(const table_sizes& sizes)
       qsce_memory(sizes.qsce_hash_size),
       split_memory(PLY_ENTRIES) {
     attach_tables({ht_memory, pht_memory, eht_memory, qsce_memory, split_memory});
+    prefer_huge_pages(std::as_bytes(ht));
     prepare_split_points();
     release_spin_lock(group_record().split_lock);
 }

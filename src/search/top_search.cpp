@@ -75,17 +75,17 @@ move_word next_move(top_node& node) {
 }
 
 // Ends the node when a cut has made its split point useless. Nothing is stored.
-std::optional<int> abandon_if_aborted(top_node& node) {
+maybe_score abandon_if_aborted(top_node& node) {
     const abort_state state = ctl_distribution ? distrib_check_abort(node.ply) : NOT_ABORTED;
-    if (state == NOT_ABORTED) return std::nullopt;
+    if (state == NOT_ABORTED) return UNSETTLED;
     if (state == ABORTED_HERE && distrib_best_result(node.ply, node.alpha))
         set_line(node.ply, MARK_SPLIT_RESULT);
     return node.beta;
 }
 
 // Posts the last move's score and takes in what the searchers have found, which may end the node.
-std::optional<int> exchange_results(top_node& node, const char* tag) {
-    if (!node.is_split) return std::nullopt;
+maybe_score exchange_results(top_node& node, const char* tag) {
+    if (!node.is_split) return UNSETTLED;
     const int shared = distrib_post_result({.ply = node.ply,
                                             .move = node.last_move,
                                             .score = node.last_score,
@@ -94,14 +94,14 @@ std::optional<int> exchange_results(top_node& node, const char* tag) {
                                             .no_beta = node.beta_narrowed,
                                             .tag = tag},
                                            &node.best_move);
-    if (shared <= node.alpha) return std::nullopt;
+    if (shared <= node.alpha) return UNSETTLED;
 
     set_line(node.ply, node.best_move,
              node.last_score < shared ? MARK_SPLIT_RESULT : MARK_LATER_MOVE_CUT);
     if (shared < node.beta) {
         ++stats.imp_alfa;
         node.alpha = shared;
-        return std::nullopt;
+        return UNSETTLED;
     }
     if (!node.beta_narrowed) {
         ++stats.cut_mid_top;
@@ -115,7 +115,7 @@ std::optional<int> exchange_results(top_node& node, const char* tag) {
     ++stats.imp_beta;
     node.beta = shared;
     node.beta_narrowed = false;
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 // The moves.
@@ -137,7 +137,7 @@ bool is_interrupted(const top_node& node, int score) {
 }
 
 // What ends the node before a child's score is looked at.
-std::optional<int> interruption(top_node& node, int score) {
+maybe_score interruption(top_node& node, int score) {
     if (is_stopped(score)) return STOPPED;
     return abandon_if_aborted(node);
 }
@@ -157,7 +157,7 @@ void raise_alpha(top_node& node, move_word move, int score) {
     announce_best_move(node, move);
 }
 
-std::optional<int> search_null_move(top_node& node, move_word move) {
+maybe_score search_null_move(top_node& node, move_word move) {
     const int reduction = node.ply < 4 ? 3 * ONE_PLY / 2 : 2 * ONE_PLY;
     node.entry.move_see = 0;
     make_move(move, node.p);
@@ -174,7 +174,7 @@ std::optional<int> search_null_move(top_node& node, move_word move) {
     return abandon_if_aborted(node);
 }
 
-std::optional<int> search_first_move(top_node& node, move_word move) {
+maybe_score search_first_move(top_node& node, move_word move) {
     if (node.is_root) print_current_move(move);
     extend_principal_node(node, node.ply >= 7);
     node.entry.move_see = evaluate_exchange(move, node.p);
@@ -216,7 +216,7 @@ int search_again(top_node& node, move_word move) {
     }
 }
 
-std::optional<int> search_later_move(top_node& node, move_word move) {
+maybe_score search_later_move(top_node& node, move_word move) {
     ply_entry& entry = node.entry;
     count_later_move(node);
     if (node.is_root) print_current_move(move);
@@ -243,7 +243,7 @@ std::optional<int> search_later_move(top_node& node, move_word move) {
     node.last_move = move;
     node.last_score = score;
     if (ctl_dist_stop) return STOPPED;
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 int finish_node(top_node& node) {
@@ -275,7 +275,7 @@ int search_moves(top_node& node) {
 }
 
 // What settles a node below the root before anything is searched.
-std::optional<int> known_score(int alpha, int beta, position& p) {
+maybe_score known_score(int alpha, int beta, position& p) {
     if (is_draw(p, TOP_FIFTY_LIMIT)) {
         set_line(p.crntply, MARK_DRAW);
         return 0;
@@ -285,7 +285,7 @@ std::optional<int> known_score(int alpha, int beta, position& p) {
                            : std::nullopt;
     set_line(p.crntply);
     if (score) return std::clamp(*score, alpha, beta);
-    return std::nullopt;
+    return UNSETTLED;
 }
 
 // Where a shallow entry has a say in the window, beta is also held to the quickest mate there is.
@@ -311,6 +311,7 @@ int search_top(int alpha, int beta, int depth, node_flags flags, search_node_typ
         return *score;
 
     top_node node{{p, alpha, beta, depth, flags, type}};
+    survey_position(p);
     if (const auto score = cut_by_hash(node, LEAST_HALF_WIDTH)) return *score;
     limit_narrowed_window(node);
 

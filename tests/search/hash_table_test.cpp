@@ -36,8 +36,7 @@ TEST_F(HashTable, SizesFollowTheOption) {
     }
     EXPECT_FALSE(table_sizes_for(INT64_MAX));
     for (const std::uint32_t key : {0U, 128599U, 128600U, 0x9abcdef0U, UINT32_MAX}) {
-        pos.hk2 = key;
-        EXPECT_EQ(home_slot(pos), key % ht.size());
+        EXPECT_EQ(home_slot(key), key % ht.size());
     }
 }
 
