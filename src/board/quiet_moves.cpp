@@ -227,7 +227,8 @@ struct fast_judge {
             return {urgency / 4 - 2 * WEIGHT, MOVE_LOSING};
         }
         for (const piece_type attacker : {PAWN, KNIGHT, BISHOP, ROOK})
-            if (attacker < Type && contains(attacks_of(maps, Them, attacker), to))
+            if (piece_value[attacker] < piece_value[Type] &&
+                contains(attacks_of(maps, Them, attacker), to))
                 return {urgency / 2 + 2 * (quiet_weight[attacker] - WEIGHT) - favoured,
                         MOVE_LOSING};
         if (ordering_phase(p) == 0) return {urgency + out_of_favour, MOVE_DOUBTFUL};

@@ -59,7 +59,10 @@ bool null_move_is_promising(stages& s, const null_move_rule& rule) {
         if (!(stored.flags & (HT_OLDER | HT_OLDEST))) {
             const bool at_least = stored.flags & (HT_LOWER_BOUND | HT_EXACT);
             if (at_least && stored.score >= picker.window_beta + CLEARLY_ABOVE_BETA) return true;
-            if (!at_least && stored.score <= picker.window_alpha) return false;
+            // To the top search a slot that is claimed but not yet written is an upper bound too.
+            const bool at_most =
+                (stored.flags & HT_UPPER_BOUND) || (!at_least && s.entry.node_kind == TOP_SEARCH);
+            if (at_most && stored.score <= picker.window_alpha) return false;
         }
     }
     analyse_threats(p);
