@@ -81,10 +81,18 @@ bool sort_book_index() {
     return sorted;
 }
 
+void report_book_problem(const char* problem) {
+    print_error(formatted("\n====>%s. See \"err.1\" for the reason.\n", problem));
+}
+
 int run_book_job() {
+    survive_file_size_limit();
     const bool done = options.add_pgn_requested ? add_pgn_file(options.pgn_file, options.book_depth)
                                                 : sort_book_index();
     close_opening();
+    if (!done)
+        report_book_problem(options.add_pgn_requested ? "The PGN import failed"
+                                                      : "The index sort failed");
     return done ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
@@ -125,7 +133,10 @@ int run_program(const std::vector<std::string>& arguments) {
     allocate_tables();
     if (!is_book_job()) machine_speed_index = measure_speed_index();
 
-    if (!init_opening(options.book_index_dir, options.book_data_dir)) return EXIT_NO_BOOK;
+    if (!init_opening(options.book_index_dir, options.book_data_dir)) {
+        report_book_problem("The opening book cannot be opened");
+        return EXIT_NO_BOOK;
+    }
     if (is_book_job()) return run_book_job();
     opening_request(OPN_RESET_GAME);
     start_tablebases();

@@ -33,6 +33,8 @@ void wait_for_quit_signal() {
     while (sigwait(&quit_signals, &received) != 0) continue;
 }
 
+void survive_file_size_limit() { signal(SIGXFSZ, SIG_IGN); }
+
 void terminate_process(int exit_code) { _exit(exit_code); }
 
 void kill_timer_thread(sleeper pause) {

@@ -14,6 +14,9 @@ void take_over_signals();
 
 void wait_for_quit_signal();
 
+// From now on a write beyond the limit on file sizes fails as it does on a full disk.
+void survive_file_size_limit();
+
 // Ends the process at once, without running destructors under the feet of its other threads.
 [[noreturn]] void terminate_process(int exit_code);
 
