@@ -1,5 +1,7 @@
 #include "board/move_lists.h"
 
+#include <algorithm>
+
 namespace morvane {
 namespace {
 
@@ -27,17 +29,26 @@ void add_losing(move_lists& lists, move_slot slot) {
 // Each slot goes to the place given by the number of slots that come before it. That is quadratic,
 // but it has no branch to mispredict and the compiler counts several at a time.
 void sort_moves(std::span<move_slot> list) {
-    constexpr std::size_t LONGEST = std::tuple_size_v<decltype(move_lists::quiet_list)>;
-    std::array<move_slot, LONGEST> unsorted;
-    std::array<std::uint64_t, LONGEST> order;
+    constexpr std::size_t LANES = 8,
+                          BLOCKS = sizeof(move_lists::quiet_list) / sizeof(move_slot) / LANES + 1;
+    std::array<move_slot, LANES * BLOCKS> unsorted;
+    std::array<std::int64_t, LANES * BLOCKS> order;
     for (std::size_t i = 0; i < list.size(); ++i) {
         unsorted[i] = list[i];
-        order[i] = order_of(list[i]) << 8 | (LONGEST - i);
+        order[i] = static_cast<std::int64_t>(order_of(list[i]) << 8 | (order.size() - i));
     }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::size_t place = 0;
-        for (std::size_t j = 0; j < list.size(); ++j) place += (order[i] - order[j]) >> 63;
-        list[place] = unsorted[i];
+    const std::size_t padded = (list.size() / LANES + 1) * LANES;
+    std::fill(order.begin() + list.size(), order.begin() + padded, 0);
+
+    for (std::size_t first = 0; first < list.size(); first += LANES) {
+        std::array<std::int64_t, LANES> places{};
+        for (std::size_t rival = 0; rival < list.size(); ++rival) {
+#pragma GCC unroll 1
+            for (std::size_t lane = 0; lane < LANES; ++lane)
+                places[lane] += order[rival] > order[first + lane];
+        }
+        for (std::size_t i = first; i < std::min(first + LANES, list.size()); ++i)
+            list[places[i - first]] = unsorted[i];
     }
 }
 

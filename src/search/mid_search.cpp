@@ -32,7 +32,7 @@ constexpr std::uint32_t NODES_BETWEEN_POLLS = 256;
 
 struct mid_node : search_node {
     bool near_frontier = false;
-    check_squares opp_check_squares{};
+    check_squares& opp_check_squares;
 };
 
 // Who searches the position after a move.
@@ -49,8 +49,8 @@ void keep_line(const mid_node& node, move_word move) {
     copy_line(node.ply, move, iteration_depth + 10);
 }
 
-move_word next_move(mid_node& node) {
-    return pick_mid_move(node.hash.flags, node.opp_check_squares, node.p);
+[[gnu::always_inline]] inline move_word next_move(mid_node& node) {
+    return pick_mid_move(node.entry.lists, node.hash.flags, node.opp_check_squares, node.p);
 }
 
 void find_frontier(mid_node& node) {
@@ -235,7 +235,9 @@ int search_mid(int alpha, int beta, int depth, node_flags flags, search_node_typ
     if (search_is_stopping()) return STOPPED;
     if (p.crntply == LAST_PLY) return score_at_last_ply(p);
 
-    mid_node node{{p, alpha, beta, depth, flags, type}};
+    check_squares opp_check_squares;
+    opp_check_squares.flag = 0;
+    mid_node node{{p, alpha, beta, depth, flags, type}, false, opp_check_squares};
     node.entry.node_kind = MID_SEARCH;
     survey_position(p);
     if (const auto score = cut_by_hash(node, least_half_width(node.ply))) return *score;

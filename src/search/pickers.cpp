@@ -113,13 +113,6 @@ move_word serve_killer(stages& s) {
 
 // Generated moves.
 
-// An emptied slot counts as served too.
-bool was_served(move_word move, const picker_state& picker) {
-    return move == NO_MOVE || same_move(move, picker.hash_move) ||
-           same_move(move, picker.killer_served[0]) || same_move(move, picker.killer_served[1]) ||
-           same_move(move, picker.killer_served[2]);
-}
-
 // The move at the cursor, or NO_MOVE when it is to be passed over.
 inline move_word take(stages& s, std::span<const move_slot> list, std::int32_t& next) {
     const move_word move = move_of(list[next++]);
@@ -184,33 +177,6 @@ move_word serve_mid_quiet(stages& s, check_squares& enemy_king) {
     return NO_MOVE;
 }
 
-[[gnu::noinline]] move_word advance_mid_stages(int probe_flags, check_squares& enemy_king,
-                                               position& p) {
-    stages s{p, probe_flags};
-    if (in_check(p)) return serve_evasion(s);
-    switch (s.picker.next_phase) {
-        case PHASE_NULL_MOVE:
-            if (s.picker.remaining >= 2 && s.picker.futility_level == 0 &&
-                null_move_is_promising(s, MID_NULL_MOVE))
-                return serve_null_move(s);
-            [[fallthrough]];
-        case PHASE_HASH_MOVE:
-            if (const move_word move = serve_hash_move(s)) return move;
-            [[fallthrough]];
-        case PHASE_GENERATE_CAPTURES:
-            if (const move_word move = serve_capture(s, QUEENS_ONLY, 0)) return move;
-            [[fallthrough]];
-        case PHASE_KILLERS:
-            if (const move_word move = serve_killer(s)) return move;
-            [[fallthrough]];
-        case PHASE_QUIETS:
-            if (const move_word move = serve_mid_quiet(s, enemy_king)) return move;
-            [[fallthrough]];
-        case PHASE_LOSING_CAPTURES: return serve_rest(s);
-        default: return finish(s.picker);
-    }
-}
-
 // The top search's late moves.
 
 void remove_move(move_word move, std::span<move_slot> unserved) {
@@ -271,13 +237,30 @@ void reset_picker(search_node_type type, position& p) {
     picker.killer_cursor = static_cast<std::int8_t>((kt_index[p.crntply] + KILLERS - 1) % KILLERS);
 }
 
-// Most calls only want the next quiet move, and that part is small enough to be inlined.
-move_word pick_mid_move(int probe_flags, check_squares& enemy_king, position& p) {
+move_word advance_mid_stages(int probe_flags, check_squares& enemy_king, position& p) {
     stages s{p, probe_flags};
-    if (s.picker.move_phase == PHASE_QUIETS)
-        if (const move_word move = serve_from(s, quiet_moves(s.lists), s.picker.quiet_next))
-            return move;
-    return advance_mid_stages(probe_flags, enemy_king, p);
+    if (in_check(p)) return serve_evasion(s);
+    switch (s.picker.next_phase) {
+        case PHASE_NULL_MOVE:
+            if (s.picker.remaining >= 2 && s.picker.futility_level == 0 &&
+                null_move_is_promising(s, MID_NULL_MOVE))
+                return serve_null_move(s);
+            [[fallthrough]];
+        case PHASE_HASH_MOVE:
+            if (const move_word move = serve_hash_move(s)) return move;
+            [[fallthrough]];
+        case PHASE_GENERATE_CAPTURES:
+            if (const move_word move = serve_capture(s, QUEENS_ONLY, 0)) return move;
+            [[fallthrough]];
+        case PHASE_KILLERS:
+            if (const move_word move = serve_killer(s)) return move;
+            [[fallthrough]];
+        case PHASE_QUIETS:
+            if (const move_word move = serve_mid_quiet(s, enemy_king)) return move;
+            [[fallthrough]];
+        case PHASE_LOSING_CAPTURES: return serve_rest(s);
+        default: return finish(s.picker);
+    }
 }
 
 move_word pick_top_move(int probe_flags, position& p) {

@@ -95,20 +95,14 @@ int end_at_ply_cap(const quiet_node& node) {
 
 int search_moves(quiet_node& node, quiet_checks checks_allowed) {
     position& p = node.p;
-    const bool checked = in_check(p);
-    start_qsce_picker(checks_allowed, p);
+    start_qsce_picker(checks_allowed, node.alpha - node.stand_pat, p);
 
     move_word move = pick_qsce_move(p);
-    if (move == NO_MOVE) return end_at_leaf(node, checked ? mated_at(node.ply) : node.alpha);
+    if (move == NO_MOVE) return end_at_leaf(node, in_check(p) ? mated_at(node.ply) : node.alpha);
 
     int best = node.alpha;
     for (; move != NO_MOVE; move = pick_qsce_move(p)) {
         ++stats.fut_qsce_moves.chances;
-        if (!checked && !gives_check(move) &&
-            node.stand_pat + delta_value[kind_of(move)] < node.alpha) {
-            ++stats.fut_qsce_moves.hits;
-            continue;
-        }
         const int score = search_move(node, move, best);
         if (is_stopped(score)) return STOPPED;
         node.result = std::max(node.result, score);

@@ -4,6 +4,7 @@
 #include "board/exchange.h"
 #include "board/generators.h"
 #include "board/legality.h"
+#include "search/pruning.h"
 #include "search/statistics.h"
 
 namespace morvane {
@@ -44,11 +45,13 @@ bool is_worth_the_risk(move_word move, const position& p) {
     return supported && exchange_gain(move, p) >= (has_better ? MARGIN_OVER_GOOD_CAPTURE : 0);
 }
 
-void mark_checks_and_drop_risks(const check_squares& enemy_king, position& p) {
+void mark_checks_and_drop_the_hopeless(const check_squares& enemy_king, int least_gain,
+                                       position& p) {
     move_lists& lists = current_ply(p).lists;
     int kept = 0;
     for (const move_slot slot : tactical_moves(lists)) {
         const move_word move = move_of(slot) | test_direct_check(move_of(slot), enemy_king);
+        if (!gives_check(move) && delta_value[kind_of(move)] < least_gain) continue;
         if (!is_risky(move) || is_worth_the_risk(move, p)) lists.tactical_list[kept++] = move;
     }
     const int dropped = lists.picker.tactical_count - kept;
@@ -59,7 +62,7 @@ void mark_checks_and_drop_risks(const check_squares& enemy_king, position& p) {
 
 }  // namespace
 
-void start_qsce_picker(bool checks_allowed, position& p) {
+void start_qsce_picker(bool checks_allowed, int least_gain, position& p) {
     move_lists& lists = current_ply(p).lists;
     clear_lists(lists);
     if (in_check(p)) return generate_qsce_evasions(p);
@@ -68,7 +71,7 @@ void start_qsce_picker(bool checks_allowed, position& p) {
     fill_enemy_king_squares(enemy_king, p);
     generate_qsce_captures(p);
     if (checks_allowed) generate_qsce_checks(enemy_king, p);
-    mark_checks_and_drop_risks(enemy_king, p);
+    mark_checks_and_drop_the_hopeless(enemy_king, least_gain, p);
     sort_moves_by_score(tactical_moves(lists));
 }
 

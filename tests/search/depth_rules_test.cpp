@@ -18,6 +18,7 @@ protected:
     }
 
     static search_node prepared(node_flags flags = 0, int alpha = -2) {
+        survey_position(pos);
         current_ply(pos).lists.picker.remaining = remaining_plies(0, pos.crntply);
         return {pos, alpha, alpha + NULL_WINDOW, 0, flags, NODE_SCOUT};
     }

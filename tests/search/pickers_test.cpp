@@ -26,13 +26,14 @@ protected:
         reset_picker(type, pos);
         current_ply(pos).ht_slot = &stored;
         current_ply(pos).lists.picker.remaining = 2;
-        if (layer == QUIESCENCE_SEARCH) start_qsce_picker(false, pos);
+        if (layer == QUIESCENCE_SEARCH) start_qsce_picker(false, 0, pos);
 
         texts moves;
-        while (const move_word move = layer == TOP_SEARCH ? pick_top_move(PROBE_HAS_MOVE, pos)
-                                      : layer == MID_SEARCH
-                                          ? pick_mid_move(PROBE_HAS_MOVE, enemy_king, pos)
-                                          : pick_qsce_move(pos))
+        while (const move_word move =
+                   layer == TOP_SEARCH ? pick_top_move(PROBE_HAS_MOVE, pos)
+                   : layer == MID_SEARCH
+                       ? pick_mid_move(current_ply(pos).lists, PROBE_HAS_MOVE, enemy_king, pos)
+                       : pick_qsce_move(pos))
             moves.push_back(move_to_coord(move));
         return moves;
     }
