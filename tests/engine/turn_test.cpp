@@ -1,0 +1,161 @@
+// The real program in the middle of its turn, with commands and moves arriving in every state.
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+#include "engine/interface.h"
+#include "support/engine_process.h"
+
+namespace morvane {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+// Only the kings can move, each along a few squares, so a search soon runs out of iterations.
+constexpr std::string_view CAGED_KINGS = "3b2k1/2p1p1p1/2P1P1P1/8/8/1p1p4/1P1P4/K1B5 w";
+
+enum busy_state { THINKING, PONDERING, PONDERING_FINISHED, WAITING };
+
+// Drives the engine as an interface does, and follows the game in `pos`.
+class Turn : public testing::Test {
+protected:
+    Turn() { engine.send("xboard"); }
+
+    // Throws when the move is not legal.
+    void take_engine_move() { play(pos, engine.wait_for_move()); }
+
+    void send_move(const std::string& move) {
+        play(pos, move);
+        engine.send(move);
+    }
+
+    std::string predicted_move() {
+        constexpr std::string_view OPENING = "rozpoczynam pondering (";
+        const std::string log = engine.log("flow.1");
+        const std::string text = log.substr(log.rfind(OPENING) + OPENING.size());
+        return text.substr(1, 2) + text.substr(4, 2);
+    }
+
+    std::string other_move_than(const std::string& unwanted) {
+        for (const move_word move : legal_moves(pos))
+            if (move_to_coord(move) != unwanted) return move_to_coord(move);
+        throw std::logic_error("there is no other move");
+    }
+
+    void reach(busy_state state) {
+        engine.send(game_from(state == PONDERING_FINISHED ? CAGED_KINGS : START_FEN));
+        engine.send(state == WAITING ? "easy" : "hard");
+        engine.send(state == THINKING ? THINK_FOR_EVER : MOVE_AT_ONCE);
+        engine.catch_up();
+        engine.skip_log("flow.1");
+        engine.send("go");
+        if (state != THINKING) take_engine_move();
+
+        constexpr const char* SIGNS[] = {"zapisano PV  5", "rozpoczynam pondering (",
+                                         "zakonczony pondering", "czekam na ruch przeciwnika"};
+        engine.wait_for_log("flow.1", SIGNS[state]);
+    }
+
+    // The engine has sent nothing, has the same position as the interface, and can still play.
+    void expect_idle_in_step() {
+        engine.send("force");
+        for (const move_word move : legal_moves(pos)) engine.send(move_to_coord(move) + "\nundo");
+        EXPECT_THAT(engine.catch_up(), IsEmpty());
+
+        engine.send(MOVE_AT_ONCE + "\ngo");
+        take_engine_move();
+        engine.wait_for_log("flow.1", "zapisano PV  5");
+    }
+
+    engine_process engine{{.environment = {"MORVANE_WONT_RESIGN=1"}}};
+};
+
+TEST_F(Turn, EveryEndingCommandInEveryState) {
+    constexpr std::string_view EDITED = "4k3/pp6/8/8/8/8/6PP/4K3 ";
+    for (const busy_state state : {THINKING, PONDERING, PONDERING_FINISHED, WAITING}) {
+        for (const std::string command : {"force", "drawclaim", "new", "edit"}) {
+            SCOPED_TRACE(command + " in state " + std::to_string(state));
+            reach(state);
+            if (command == "new") set_up(START_FEN);
+            engine.send(command != "edit"
+                            ? command
+                            : edit_commands(std::string(EDITED) + (pos.stm == WHT ? 'w' : 'b')));
+            engine.wait_for_log("flow.1", "wyjscie do glownej petli");
+            expect_idle_in_step();
+        }
+    }
+}
+
+TEST_F(Turn, GoChangesSidesUnlessThinking) {
+    for (const busy_state state : {PONDERING, PONDERING_FINISHED, WAITING}) {
+        reach(state);
+        engine.send("go");
+        take_engine_move();
+    }
+    reach(THINKING);
+    engine.send("go\ne2e4\nundo\ne7e5");
+    EXPECT_THAT(engine.catch_up(), testing::ElementsAre("Illegal move:e7e5"));
+    expect_idle_in_step();
+}
+
+TEST_F(Turn, PonderHitsAndMisses) {
+    reach(PONDERING);
+    engine.send("h2h3");  // legal only after the predicted move
+    engine.wait_for_line("Illegal move:h2h3");
+    send_move(predicted_move());
+    engine.wait_for_log("flow.1", "wykonano przewidzany ruch - kontynuacja szukania a)");
+    take_engine_move();
+
+    for (const busy_state state : {PONDERING, PONDERING_FINISHED}) {
+        reach(state);
+        send_move(other_move_than(predicted_move()));
+        engine.wait_for_log("flow.1", "przerwany pondering");
+        engine.wait_for_log("flow.1", "backmove()");
+        take_engine_move();
+    }
+
+    reach(PONDERING_FINISHED);
+    send_move(predicted_move());
+    engine.wait_for_log("flow.1", "przewidziany ruch - kontynuacja szukania");
+    take_engine_move();
+
+    // The predicted move may be the end of the game.
+    engine.send(game_from("1r5k/8/8/8/8/8/r7/7K w") + '\n' + MOVE_AT_ONCE + "\ngo");
+    EXPECT_EQ(engine.wait_for_move(), "h1g1");
+    engine.wait_for_log("flow.1", "zapisano PV 16 (mat)");
+    engine.send("b8b1");
+    EXPECT_THAT(engine.catch_up(), IsEmpty());
+}
+
+TEST_F(Turn, RepliesThatComeAtOnceAreJudgedInTheRightPosition) {
+    std::mt19937 random(5);
+    engine.send("hard\npost");
+    for (int game = 0; game < 4; ++game) {
+        engine.send(game_from(START_FEN) + '\n' + MOVE_AT_ONCE);
+        engine.catch_up();
+        engine.send("go");
+        for (int move = 0; move < 8; ++move) {
+            take_engine_move();
+            const std::vector<move_word> replies = legal_moves(pos);
+            if (replies.empty() || move == 7) break;
+
+            // In every other game the reply is the one that the engine's line expects.
+            std::string reply = move_to_coord(replies[random() % replies.size()]);
+            const std::string& said = engine.output();
+            const std::size_t line = said.rfind("\n ", said.rfind("\nmove "));
+            for (const move_word expected : replies)
+                if (game % 2 == 1 && said.find(move_text(expected), line) < said.rfind("\nmove "))
+                    reply = move_to_coord(expected);
+            send_move(reply);
+        }
+    }
+    EXPECT_THAT(engine.output(), Not(HasSubstr("Illegal")));
+    EXPECT_THAT(engine.log("flow.1"), HasSubstr("wykonano przewidzany ruch"));
+    EXPECT_THAT(engine.log("flow.1"), HasSubstr("przerwany pondering"));
+}
+
+}  // namespace
+}  // namespace morvane
