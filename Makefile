@@ -2,10 +2,14 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: build test format clean configure
+.PHONY: build play test format clean configure
 
 build: configure
 	cmake --build $(BUILD) --target morvane morvane-bench
+
+play: configure
+	cmake --build $(BUILD) --target morvane
+	@scripts/play $(BUILD)/morvane
 
 test: configure
 	cmake --build $(BUILD)
