@@ -25,16 +25,18 @@ bitboard slide(int square, bitboard line, bitboard occupied) {
     return line & squares_from_to(first, last) & clear_mask(square);
 }
 
-// Goes through every subset of each square's line and files its attacks under its rotated bits.
-void fill_slider_table(slider_table& table, auto line_of, int (*map)(int)) {
+// The pattern of a short diagonal takes in squares of other lines, which make no difference.
+void fill_line_table(line_table& table, auto line_of, int (*map)(int)) {
     for (int square = 0; square < 64; ++square) {
         const bitboard line = line_of(square);
-        const bit_run run = bit_run::of(rotate_board(line, map));
-        bitboard occupied = 0;
-        do {
-            table[square][run.read(rotate_board(occupied, map))] = slide(square, line, occupied);
-            occupied = (occupied - line) & line;
-        } while (occupied);
+        const int shift = std::min(lowest_bit(rotate_board(line, map)) + 1, 63);
+        table.shifts[square] = shift;
+        for (bitboard pattern = 0; pattern < line_table::PATTERNS; ++pattern) {
+            bitboard occupied = 0;
+            for (const int blocker : squares_of(line))
+                if (contains(pattern << shift, map(blocker))) occupied |= set_mask(blocker);
+            table.attacks[square][pattern] = slide(square, line, occupied);
+        }
     }
 }
 
@@ -42,10 +44,10 @@ void init_slider_tables() {
     const auto unrotated = [](int square) { return square; };
     const auto a1h8 = [](int square) { return diag_a1h8_mask[square]; };
     const auto a8h1 = [](int square) { return diag_a8h1_mask[square]; };
-    fill_slider_table(rank_attacks, rank_mask, unrotated);
-    fill_slider_table(file_attacks, file_mask, rot90_map);
-    fill_slider_table(diag_a1h8_attacks, a1h8, rot45r_map);
-    fill_slider_table(diag_a8h1_attacks, a8h1, rot45l_map);
+    fill_line_table(rank_attacks, rank_mask, unrotated);
+    fill_line_table(file_attacks, file_mask, rot90_map);
+    fill_line_table(diag_a1h8_attacks, a1h8, rot45r_map);
+    fill_line_table(diag_a8h1_attacks, a8h1, rot45l_map);
 }
 
 void relate_squares(int a, int b) {

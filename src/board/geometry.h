@@ -64,6 +64,12 @@ inline constexpr auto diag_a8h1_mask = per_square([](int a) {
     return squares_where([a](int b) { return row_of(a) - file_of(a) == row_of(b) - file_of(b); });
 });
 
+// Both diagonals through a square, and its rank and file.
+inline constexpr auto diagonal_lines =
+    per_square([](int square) { return diag_a1h8_mask[square] | diag_a8h1_mask[square]; });
+inline constexpr auto straight_lines =
+    per_square([](int square) { return rank_mask(square) | file_mask(square); });
+
 enum direction : std::uint8_t {
     UNRELATED = 1,  // also a square and itself
     ALONG_RANK = 2,
@@ -113,40 +119,35 @@ constexpr bitboard rotate_board_90l(bitboard board) { return rotate_board(board,
 constexpr bitboard rotate_board_45r(bitboard board) { return rotate_board(board, rot45r_map); }
 constexpr bitboard rotate_board_45l(bitboard board) { return rotate_board(board, rot45l_map); }
 
-// Where a square's line lies in a rotated board.
-struct bit_run {
-    std::uint8_t shift, mask;
+// A slider's attacks along one kind of line, the first man in each direction included.
+struct line_table {
+    // A line's two end squares hide nothing, so six bits from its second square on tell all.
+    static constexpr int PATTERNS = 64;
 
-    static constexpr bit_run of(bitboard bits) {
-        const int shift = lowest_bit(bits);
-        return {static_cast<std::uint8_t>(shift), static_cast<std::uint8_t>(bits >> shift)};
+    std::array<std::uint8_t, 64> shifts;
+    std::array<std::array<bitboard, PATTERNS>, 64> attacks;
+
+    bitboard look_up(int square, bitboard rotated) const {
+        return attacks[square][(rotated >> shifts[square]) % PATTERNS];
     }
-    constexpr std::size_t read(bitboard rotated) const { return rotated >> shift & mask; }
 };
 
-inline constexpr auto rot45r_index =
-    per_square([](int square) { return bit_run::of(rotate_board_45r(diag_a1h8_mask[square])); });
-inline constexpr auto rot45l_index =
-    per_square([](int square) { return bit_run::of(rotate_board_45l(diag_a8h1_mask[square])); });
-
-// [square][occupancy of its line]. The first man in each direction is included.
-using slider_table = std::array<std::array<bitboard, 256>, 64>;
-alignas(64) inline slider_table rank_attacks, file_attacks, diag_a1h8_attacks, diag_a8h1_attacks;
+alignas(64) inline line_table rank_attacks, file_attacks, diag_a1h8_attacks, diag_a8h1_attacks;
 
 inline bitboard attacks_on_rank(const position& p, int square) {
-    return rank_attacks[square][p.brd >> rank_shift(square) & 0xff];
+    return rank_attacks.look_up(square, p.brd);
 }
 
 inline bitboard attacks_on_file(const position& p, int square) {
-    return file_attacks[square][p.brd90l >> (56 - 8 * file_of(square)) & 0xff];
+    return file_attacks.look_up(square, p.brd90l);
 }
 
 inline bitboard attacks_on_a1h8(const position& p, int square) {
-    return diag_a1h8_attacks[square][rot45r_index[square].read(p.brd45r)];
+    return diag_a1h8_attacks.look_up(square, p.brd45r);
 }
 
 inline bitboard attacks_on_a8h1(const position& p, int square) {
-    return diag_a8h1_attacks[square][rot45l_index[square].read(p.brd45l)];
+    return diag_a8h1_attacks.look_up(square, p.brd45l);
 }
 
 inline bitboard straight_attacks(const position& p, int square) {

@@ -23,13 +23,12 @@ std::uint32_t describe_checkers(bitboard checkers, const position& p) {
 bitboard find_pinned_men(const position& p) {
     const colour them = other(p.stm);
     const int king = p.king_sq[p.stm];
-    const bitboard snipers =
-        (diagonal_sliders(p, them) & (diag_a1h8_mask[king] | diag_a8h1_mask[king])) |
-        (straight_sliders(p, them) & (rank_mask(king) | file_mask(king)));
+    const bitboard snipers = (diagonal_sliders(p, them) & diagonal_lines[king]) |
+                             (straight_sliders(p, them) & straight_lines[king]);
     bitboard pinned = 0;
     for (const int sniper : squares_of(snipers)) {
         const bitboard between = segment_mask[king][sniper] & p.brd & ~board_of(king, sniper);
-        if (!several(between)) pinned |= between;
+        pinned |= several(between) ? 0 : between;
     }
     return pinned & p.brdBC[p.stm];
 }
@@ -119,8 +118,7 @@ bitboard en_passant_capturers(const position& p) {
 bool check_special_legality(move_word move, const position& p) {
     if (kind_of(move) == kind::null) return !in_check(p) && !has_flag(p, NullMv);
     const int king = p.king_sq[p.stm];
-    const bitboard lines =
-        rank_mask(king) | file_mask(king) | diag_a1h8_mask[king] | diag_a8h1_mask[king];
+    const bitboard lines = straight_lines[king] | diagonal_lines[king];
     return !en_passant_exposes_king(from_of(move), lines, p);
 }
 
