@@ -74,7 +74,8 @@ bool has_trapped_bishop(const position& p) {
 int coarse_terms(position& p) {
     eval_stats.pht_hit += load_pawn_info(p);
     int score = evaluate_material(p) + p.pawn_info.score + evaluate_passers_and_candidates(p);
-    score += TRAPPED_BISHOP * (has_trapped_bishop<BLK>(p) - has_trapped_bishop<WHT>(p));
+    if ((p.brdG[WHT] & own_squares(WHT, A7, H7)) | (p.brdG[BLK] & own_squares(BLK, A7, H7)))
+        score += TRAPPED_BISHOP * (has_trapped_bishop<BLK>(p) - has_trapped_bishop<WHT>(p));
     if (!has_castled(p, WHT)) score += evaluate_white_development(p);
     if (!has_castled(p, BLK)) score += evaluate_black_development(p);
 

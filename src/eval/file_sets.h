@@ -11,6 +11,8 @@ namespace morvane {
 
 using file_set = std::uint8_t;
 
+constexpr bitboard whole_files(file_set files) { return file_mask(FILE_A) * files; }
+
 // The most files that lie between two neighbouring members of a set.
 inline constexpr auto file_gap = [] {
     std::array<std::uint8_t, 256> gaps{};

@@ -28,6 +28,31 @@ constexpr std::array<bitboard, 8> rook_block = {
 };
 // clang-format on
 
+// What goes with a king's square, so that one look-up answers for all of it.
+struct king_post {
+    bitboard roof;     // on the back rank, the squares to step out to
+    bitboard shut_in;  // on the back rank, where a rook is shut in
+    bitboard hole;     // b2 or g2, on the king's wing
+    bitboard wedge;    // c3 or f3, from where the enemy keeps a hold on the hole
+    int base_danger;
+    int off_the_edge;  // the square itself, or its neighbour for a king on a rook's file
+    wing flank;
+    bool is_central;
+};
+
+constexpr auto king_posts = per_colour_and_square([](colour side, int king) {
+    const int file = file_of(king);
+    const bool king_side = wing_of(king) == KING_SIDE;
+    return king_post{.roof = king_attacks[king] & relative_rank_mask(side, RANK_2),
+                     .shut_in = relative_board(side, rook_block[file]),
+                     .hole = own_squares(side, king_side ? G2 : B2),
+                     .wedge = own_squares(side, king_side ? F3 : C3),
+                     .base_danger = king_base_danger[side][king],
+                     .off_the_edge = king + (file == FILE_A) - (file == FILE_H),
+                     .flank = wing_of(king),
+                     .is_central = file == FILE_D || file == FILE_E};
+});
+
 constexpr int NO_FLIGHT_SQUARE = 2, ROOK_SHUT_IN = 40;
 
 // Points of danger.
@@ -54,17 +79,12 @@ int danger_before_castling(const position& p) {
 }
 
 template <colour Us>
-int danger_where_it_stands(const position& p) {
+int danger_where_it_stands(const position& p, const king_post& post) {
     constexpr colour Them = other(Us);
-    const int file = file_of(p.king_sq[Us]);
-    const wing flank = wing_of(file);
-    int danger = shelter_of(p.pawn_info, Us, flank);
-
-    const bitboard hole = flank == KING_SIDE ? own_squares(Us, G2) : own_squares(Us, B2);
-    const bitboard wedge = flank == KING_SIDE ? own_squares(Us, F3) : own_squares(Us, C3);
-    if (((p.brdG[Them] | p.brdP[Them]) & wedge) && !(p.brdP[Us] & hole) && p.brdH[Them])
+    int danger = shelter_of(p.pawn_info, Us, post.flank);
+    if (((p.brdG[Them] | p.brdP[Them]) & post.wedge) && !(p.brdP[Us] & post.hole) && p.brdH[Them])
         danger += MATING_WEDGE;
-    if (file == FILE_D || file == FILE_E) danger += open_file_danger(p, file);
+    if (post.is_central) danger += open_file_danger(p, file_of(p.king_sq[Us]));
     return danger;
 }
 
@@ -95,13 +115,13 @@ int fade_with_material(const position& p, int& danger) {
 
 template <colour Us>
 int king_safety(position& p) {
-    const int king = p.king_sq[Us];
-    int danger = king_base_danger[Us][king];
+    const king_post& post = king_posts[Us][p.king_sq[Us]];
+    int danger = post.base_danger;
     if (!has_castled(p, Us) && may_yet_castle(p.pflg, Us)) {
         danger += danger_before_castling<Us>(p);
     } else {
-        danger += danger_where_it_stands<Us>(p);
-        p.eval_king_sq[Us] += (file_of(king) == FILE_A) - (file_of(king) == FILE_H);
+        danger += danger_where_it_stands<Us>(p, post);
+        p.eval_king_sq[Us] = post.off_the_edge;
     }
     const int placement = fade_with_material<Us>(p, danger);
     p.king_danger[Us] = danger;
@@ -124,9 +144,9 @@ int king_placement(position& p) {
     int score = ending ? phase_data.king_table[Us][king] : 0;
     if (relative_rank(Us, king) != RANK_1) return score;
 
-    if (holds_all(p.brdP[Us], king_attacks[king] & relative_rank_mask(Us, RANK_2)))
-        score -= NO_FLIGHT_SQUARE;
-    if (p.brdW[Us] & relative_board(Us, rook_block[file_of(king)])) score -= ROOK_SHUT_IN;
+    const king_post& post = king_posts[Us][king];
+    if (holds_all(p.brdP[Us], post.roof)) score -= NO_FLIGHT_SQUARE;
+    if (p.brdW[Us] & post.shut_in) score -= ROOK_SHUT_IN;
     if (!ending && (has_castled(p, Us) || may_yet_castle(p.pflg, Us)))
         p.king_danger[Us] += has_extra_danger_point<Us>(p);
     return score;

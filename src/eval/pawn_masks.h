@@ -52,6 +52,13 @@ constexpr bitboard attacked_by_pawns(colour side, bitboard pawns) {
     return pawn_attacks_west(side, pawns) | pawn_attacks_east(side, pawns);
 }
 
+// Every square that has one of these pawns in front of it.
+constexpr bitboard squares_behind(colour side, bitboard pawns) {
+    bitboard behind = shifted(pawns, -forward(side));
+    for (const int ranks : {1, 2, 4}) behind |= shifted(behind, -ranks * forward(side));
+    return behind;
+}
+
 // The most and the least advanced of some pawns, of which there must be one.
 constexpr int foremost(colour side, bitboard pawns) {
     return side == WHT ? lowest_bit(pawns) : highest_bit(pawns);

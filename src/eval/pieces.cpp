@@ -15,9 +15,30 @@ constexpr tropism_table QUEEN_TROPISM = {4, 4, 4, 2, 1, 0, 0, 0};
 constexpr tropism_table ROOK_FILE_TROPISM = {4, 3, 1, 0, 0, 0, 0, 0};
 constexpr tropism_table QUEEN_FILE_TROPISM = {5, 5, 3, 0, 0, 0, 0, 0};
 
-// [king][square]: the commonest case, in one look-up.
-constexpr auto piece_tropism = per_square([](int king) {
-    return per_square([king](int square) { return PIECE_TROPISM[king_distance(king, square)]; });
+// [king][square]. A rook or queen with a clear file ahead takes the greater of its two pulls.
+constexpr auto tropism_by_squares(const tropism_table& by_distance,
+                                  const tropism_table& by_files = {}) {
+    return per_square([&](int king) {
+        return per_square([&](int square) {
+            return std::max(by_distance[king_distance(king, square)],
+                            by_files[files_apart(king, square)]);
+        });
+    });
+}
+
+constexpr auto piece_tropism = tropism_by_squares(PIECE_TROPISM);
+
+// [whether a pawn of its own is in front of it][king][square]
+constexpr std::array rook_tropism = {tropism_by_squares(PIECE_TROPISM, ROOK_FILE_TROPISM),
+                                     piece_tropism};
+constexpr std::array queen_tropism = {tropism_by_squares(QUEEN_TROPISM, QUEEN_FILE_TROPISM),
+                                      tropism_by_squares(QUEEN_TROPISM)};
+
+// By the enemy king's square: the far side of the board.
+constexpr auto offside_squares = per_square([](int king) {
+    return file_of(king) >= FILE_F   ? file_range(FILE_A, FILE_B)
+           : file_of(king) <= FILE_C ? file_range(FILE_G, FILE_H)
+                                     : 0;
 });
 
 constexpr int QUEEN_OFFSIDE = 8, LEAST_TROPISM = -8;
@@ -47,21 +68,36 @@ constexpr int ROOK_ON_SEVENTH = 30, ROOK_ON_CLEAR_SEVENTH = 50;
 constexpr int DOUBLED_ON_SEVENTH = 24, DOUBLED_AGAINST_CASTLED = 16, ENEMY_BISHOP_AT_HOME = 8;
 constexpr int QUEEN_ON_SEVENTH = 10, QUEEN_WITH_SAFER_KING = 30, SAFER_KING_MARGIN = 4;
 
+// What a table rewards at all.
+constexpr bitboard rewarded_squares(const square_values& table) {
+    return squares_where([&](int square) { return table[square] > 0; });
+}
+
 // Knights and bishops.
 
-// The squares from which enemy pawns drive a piece away: at once, or after one push.
-struct pawn_threats {
-    bitboard now = 0, next = 0;
-};
-
-// In the ending nobody minds.
 template <colour Us>
-pawn_threats find_pawn_threats(const position& p) {
+int bishop_activity(const position& p, int square) {
+    return bishop_pst[Us][square] + count_bits(diagonal_attacks(p, square));
+}
+
+// What well-placed minor pieces lose when enemy pawns drive them away, at once or after one push.
+template <colour Us>
+int harried_by_pawns(const position& p) {
     constexpr colour Them = other(Us);
-    if (has_flag(p, Ending)) return {};
+    constexpr bitboard KNIGHT_POSTS = rewarded_squares(knight_pst[Us]);
+    constexpr bitboard BISHOP_POSTS = rewarded_squares(bishop_pst[Us]);
     const bitboard pushed = shifted(p.brdP[Them], forward(Them)) & ~p.brd;
-    return {attacked_by_pawns(Them, p.brdP[Them]),
-            attacked_by_pawns(Them, pushed) & ~attacked_by_pawns(Us, p.brdP[Us])};
+    const bitboard now = attacked_by_pawns(Them, p.brdP[Them]);
+    const bitboard next = attacked_by_pawns(Them, pushed) & ~attacked_by_pawns(Us, p.brdP[Us]);
+
+    int loss = 0;
+    for (const int square : squares_of(p.brdS[Us] & KNIGHT_POSTS & (now | next)))
+        loss += knight_pst[Us][square] >> !contains(now, square);
+    for (const int square : squares_of(p.brdG[Us] & BISHOP_POSTS & (now | next))) {
+        const int value = bishop_activity<Us>(p, square);
+        loss += contains(now, square) ? 3 * value / 4 : value / 3;
+    }
+    return loss;
 }
 
 template <colour Us>
@@ -78,40 +114,13 @@ template <colour Us>
 int outpost(const position& p, int square) {
     constexpr colour Them = other(Us);
     const int value = knight_outpost[Us][square];
-    if (value == 0 || !is_beyond_pawns_reach<Us>(p, square)) return 0;
+    if (!is_beyond_pawns_reach<Us>(p, square)) return 0;
     int score = value;
     if (const bitboard defenders = p.brdP[Us] & pawn_attacks[Them][square]) {
         const bool can_be_traded = p.brdS[Them] || (p.brdG[Them] & squares_coloured_like(square));
         score += can_be_traded && !several(defenders) ? value >> 1 : value;
     }
     return score + (blocks_enemy_centre_pawn<Us>(p, square) ? BLOCKS_ENEMY_CENTRE_PAWN : 0);
-}
-
-template <colour Us>
-int knight(const position& p, int square, const pawn_threats& threats) {
-    int value = knight_pst[Us][square];
-    if (value > 0) {
-        if (contains(threats.now, square))
-            value = 0;
-        else if (contains(threats.next, square))
-            value -= value / 2;
-    }
-    return value + outpost<Us>(p, square);
-}
-
-template <colour Us>
-int bishop(const position& p, int square, const pawn_threats& threats) {
-    const int placement = bishop_pst[Us][square];
-    int value = placement + count_bits(diagonal_attacks(p, square));
-    if (placement > 0) {
-        if (contains(threats.now, square))
-            value -= 3 * value / 4;
-        else if (contains(threats.next, square))
-            value -= value / 3;
-    }
-    if (blocks_enemy_centre_pawn<Us>(p, square) && is_beyond_pawns_reach<Us>(p, square))
-        value += BLOCKS_ENEMY_CENTRE_PAWN;
-    return value;
 }
 
 // On a3 or h3, with the pawn on b2 or g2 cutting off its retreat.
@@ -125,22 +134,32 @@ int bishop_on_rim(const position& p, int knight_pawn, int rook_pawn) {
     return penalty;
 }
 
+template <colour Us>
+int bishops_walled_in(const position& p) {
+    if (!any_on<Us>(p.brdG[Us], C1, F1)) return 0;
+    const auto walled_in = [&](int home, int knight_pawn, int centre_square) {
+        return any_on<Us>(p.brdG[Us], home) && any_on<Us>(p.brdP[Us], knight_pawn) &&
+               any_on<Us>(p.brdBC[Us], centre_square);
+    };
+    return (walled_in(C1, B2, D2) + walled_in(F1, G2, E2)) * BISHOP_WALLED_IN *
+           (has_castled(p, Us) ? 2 : 1);
+}
+
 // Bishops that are in the way, or have something in theirs.
 template <colour Us>
 int bishop_patterns(const position& p) {
     constexpr colour Them = other(Us);
     const bitboard bishops = p.brdG[Us], pawns = p.brdP[Us];
-    const auto walled_in = [&](int home, int knight_pawn, int centre_square) {
-        return any_on<Us>(bishops, home) && any_on<Us>(pawns, knight_pawn) &&
-               any_on<Us>(p.brdBC[Us], centre_square);
-    };
-    int score = -(walled_in(C1, B2, D2) + walled_in(F1, G2, E2)) * BISHOP_WALLED_IN *
-                (has_castled(p, Us) ? 2 : 1);
+    const bitboard blocking_ours = bishops & shifted(pawns & own_squares(Us, D2, E2), forward(Us));
+    const bitboard stopped = shifted(p.brdP[Them], forward(Them));
+    const bitboard blocking_theirs = bishops & stopped & own_squares(Us, D6, E6);
+    const bitboard locked = pawns & stopped & own_squares(Us, C3, F3);
+    if (!(blocking_ours | blocking_theirs | locked | (bishops & own_squares(Us, A3, H3)))) return 0;
 
-    const bitboard before_pawn = bishops & shifted(pawns, forward(Us));
-    score -= BISHOP_BLOCKS_CENTRE_PAWN * count_bits(before_pawn & own_squares(Us, D3, E3));
+    int score = -BISHOP_BLOCKS_CENTRE_PAWN * count_bits(blocking_ours);
+    for (const int square : squares_of(blocking_theirs))
+        if (is_beyond_pawns_reach<Us>(p, square)) score += BLOCKS_ENEMY_CENTRE_PAWN;
 
-    const bitboard locked = pawns & shifted(p.brdP[Them], forward(Them));
     if (any_on<Us>(locked, C3) && any_on<Us>(bishops, B2)) score -= BISHOP_BEHIND_LOCKED_PAWN;
     if (any_on<Us>(locked, F3) && any_on<Us>(bishops, G2)) score -= BISHOP_BEHIND_LOCKED_PAWN;
 
@@ -206,6 +225,7 @@ int fianchetto(const position& p) {
     if (any_on<Us>(p.brdK[Us], E1) && !has_flag(p, flag_for(Us, Ke1)))
         return fianchetto_with_king_at_home<Us>(p);
 
+    if (!any_on<Us>(p.brdP[Us], B3, G3)) return 0;
     const int king = p.eval_king_sq[Us];
     if (is_one_of<Us>(king, A1, B1, C1, A2, B2, C2, A3, B3, C3)) return -queen_side_hole<Us>(p);
 
@@ -221,7 +241,8 @@ int fianchetto(const position& p) {
 template <colour Us>
 int bishops_together(const position& p) {
     if (!p.brdG[Us]) return 0;
-    return bishop_patterns<Us>(p) + (several(p.brdG[Us]) ? BISHOP_PAIR : lone_bishop<Us>(p)) +
+    return bishop_patterns<Us>(p) - bishops_walled_in<Us>(p) +
+           (several(p.brdG[Us]) ? BISHOP_PAIR : lone_bishop<Us>(p)) +
            (has_flag(p, Ending) ? 0 : fianchetto<Us>(p));
 }
 
@@ -230,8 +251,8 @@ int bishops_together(const position& p) {
 // Rooks kept from the centre by their own minor pieces on the back rank.
 template <colour Us>
 int rooks_walled_in(const position& p) {
-    if (has_flag(p, Ending)) return 0;
     const bitboard minors = p.brdS[Us] | p.brdG[Us];
+    if (!any_on<Us>(minors, B1, C1, F1, G1)) return 0;
     const bitboard left = minors & own_squares(Us, B1, C1),
                    right = minors & own_squares(Us, F1, G1);
     const bitboard behind = left >> 1 | left >> 2 | right << 1 | right << 2;
@@ -248,11 +269,12 @@ bitboard passer_seen_from_behind(const position& p, int rook) {
 }
 
 template <colour Us>
-bool is_on_useful_seventh(const position& p, int square) {
+int rook_behind_passers(const position& p, int square) {
     constexpr colour Them = other(Us);
-    return relative_rank(Us, square) == RANK_7 &&
-           ((p.brdK[Them] & relative_rank_mask(Us, RANK_8)) ||
-            (p.brdP[Them] & relative_rank_mask(Us, RANK_7)));
+    const bool pushes_ours =
+        shifted(passer_seen_from_behind<Us>(p, square), forward(Us)) & ~p.brdBC[Them];
+    const bool holds_theirs = passer_seen_from_behind<Them>(p, square);
+    return ROOK_BEHIND_PASSER * (pushes_ours + holds_theirs);
 }
 
 template <colour Us>
@@ -269,71 +291,86 @@ int rook_on_seventh(const position& p, int square) {
     return score;
 }
 
+// The seventh rank counts while the enemy has a pawn on it or its king behind it.
 template <colour Us>
-int rook(const position& p, int square) {
+int majors_on_seventh(const position& p) {
     constexpr colour Them = other(Us);
-    int score = rook_pst[Us][square];
-    if (!(p.brdP[Us] & file_mask(square)))
-        score += p.brdP[Them] & file_mask(square) ? HALF_OPEN_FILE : OPEN_FILE;
-    if (shifted(passer_seen_from_behind<Us>(p, square), forward(Us)) & ~p.brdBC[Them])
-        score += ROOK_BEHIND_PASSER;
-    if (passer_seen_from_behind<Them>(p, square)) score += ROOK_BEHIND_PASSER;
-    if (is_on_useful_seventh<Us>(p, square)) score += rook_on_seventh<Us>(p, square);
+    constexpr bitboard SEVENTH = relative_rank_mask(Us, RANK_7);
+    if (!(straight_sliders(p, Us) & SEVENTH)) return 0;
+    if (!(p.brdK[Them] & relative_rank_mask(Us, RANK_8)) && !(p.brdP[Them] & SEVENTH)) return 0;
+    int score = 0;
+    for (const int square : squares_of(p.brdW[Us] & SEVENTH))
+        score += rook_on_seventh<Us>(p, square);
+    for (const int square : squares_of(p.brdH[Us] & SEVENTH))
+        if (attacks_on_rank(p, square) & p.brdW[Us]) score += QUEEN_ON_SEVENTH;
+    return score;
+}
+
+// How the pawns divide the board for the rooks and queens.
+struct pawn_cover {
+    by_colour<bitboard> behind;  // the squares with a pawn of that side in front of them
+    by_colour<bitboard> files;   // the files with a pawn of that side
+    bitboard passer_files;       // of either side
+
+    explicit pawn_cover(const position& p)
+        : behind{squares_behind(WHT, p.brdP[WHT]), squares_behind(BLK, p.brdP[BLK])},
+          files{whole_files(behind[WHT] >> A1), whole_files(behind[BLK])},
+          passer_files(whole_files(p.pawn_info.w_passer_files | p.pawn_info.b_passer_files)) {}
+};
+
+template <colour Us>
+int rooks_on_files(const position& p, const pawn_cover& cover) {
+    const bitboard unhindered = p.brdW[Us] & ~cover.files[Us];
+    int score = HALF_OPEN_FILE * count_bits(unhindered) +
+                (OPEN_FILE - HALF_OPEN_FILE) * count_bits(unhindered & ~cover.files[other(Us)]);
+    for (const int square : squares_of(p.brdW[Us] & cover.passer_files))
+        score += rook_behind_passers<Us>(p, square);
     return score;
 }
 
 template <colour Us>
 int queen(const position& p, int square) {
-    int score = queen_pst[Us][square];
-    if (score > 0 && has_flag(p, Opening)) score >>= 1;
-    if (is_on_useful_seventh<Us>(p, square) && (attacks_on_rank(p, square) & p.brdW[Us]))
-        score += QUEEN_ON_SEVENTH;
-    if (p.king_danger[Us] + SAFER_KING_MARGIN < p.king_danger[other(Us)])
-        score += QUEEN_WITH_SAFER_KING;
-    return score;
+    const int placement = queen_pst[Us][square];
+    const bool safer_king = p.king_danger[Us] + SAFER_KING_MARGIN < p.king_danger[other(Us)];
+    return (has_flag(p, Opening) ? std::min(placement, placement >> 1) : placement) +
+           (safer_king ? QUEEN_WITH_SAFER_KING : 0);
+}
+
+// The terms that few pieces earn: each picks out its own with a mask.
+template <colour Us>
+int special_placements(const position& p, const pawn_cover& cover) {
+    constexpr bitboard OUTPOSTS = rewarded_squares(knight_outpost[Us]);
+    int score = bishops_together<Us>(p) + rooks_on_files<Us>(p, cover) + majors_on_seventh<Us>(p);
+    for (const int square : squares_of(p.brdS[Us] & OUTPOSTS)) score += outpost<Us>(p, square);
+    return has_flag(p, Ending) ? score : score - harried_by_pawns<Us>(p) - rooks_walled_in<Us>(p);
 }
 
 template <colour Us>
-int file_tropism(const position& p, int square, const tropism_table& table) {
-    if (p.brdP[Us] & front_span(Us, square)) return 0;
-    return table[files_apart(square, p.eval_king_sq[other(Us)])];
-}
-
-// On the far side from the enemy king, with many pawns in the way back.
-template <colour Us>
-bool is_offside(const position& p, int queen_square) {
-    const int file = file_of(queen_square), king_file = file_of(p.eval_king_sq[other(Us)]);
-    return ((file <= FILE_B && king_file >= FILE_F) || (file >= FILE_G && king_file <= FILE_C)) &&
-           count_bits(p.brdP[Us]) > 4;
-}
-
-template <colour Us>
-int pieces_of(const position& p) {
+int pieces_of(const position& p, const pawn_cover& cover) {
     constexpr colour Them = other(Us);
-    const pawn_threats threats = find_pawn_threats<Us>(p);
-    const int enemy_king = p.eval_king_sq[Them];
-    const auto& nearness = piece_tropism[enemy_king];
-    int score = bishops_together<Us>(p) - rooks_walled_in<Us>(p), tropism = 0;
+    const int king = p.eval_king_sq[Them];
+    int score = special_placements<Us>(p, cover), tropism = 0;
 
     for (const int square : squares_of(p.brdS[Us])) {
-        score += knight<Us>(p, square, threats);
-        tropism += nearness[square];
+        score += knight_pst[Us][square];
+        tropism += piece_tropism[king][square];
     }
     for (const int square : squares_of(p.brdG[Us])) {
-        score += bishop<Us>(p, square, threats);
-        tropism += nearness[square];
+        score += bishop_activity<Us>(p, square);
+        tropism += piece_tropism[king][square];
     }
     for (const int square : squares_of(p.brdW[Us])) {
-        score += rook<Us>(p, square);
-        tropism += std::max<int>(nearness[square], file_tropism<Us>(p, square, ROOK_FILE_TROPISM));
+        score += rook_pst[Us][square];
+        tropism += rook_tropism[contains(cover.behind[Us], square)][king][square];
     }
     // The floor makes the order of several queens matter, so both sides take theirs alike.
     for (const int as_white : squares_of(relative_board(Us, p.brdH[Us]))) {
         const int square = relative_square(Us, as_white);
         score += queen<Us>(p, square);
-        tropism += std::max<int>(QUEEN_TROPISM[king_distance(square, enemy_king)],
-                                 file_tropism<Us>(p, square, QUEEN_FILE_TROPISM));
-        if (is_offside<Us>(p, square)) tropism = std::max(tropism - QUEEN_OFFSIDE, LEAST_TROPISM);
+        tropism += queen_tropism[contains(cover.behind[Us], square)][king][square];
+        // It takes many pawns to block a queen's way back.
+        if (contains(offside_squares[king], square) && count_bits(p.brdP[Us]) > 4)
+            tropism = std::max(tropism - QUEEN_OFFSIDE, LEAST_TROPISM);
     }
 
     const int weight = entry_or_last(danger_weight, p.king_danger[Them]);
@@ -342,6 +379,9 @@ int pieces_of(const position& p) {
 
 }  // namespace
 
-int evaluate_pieces(const position& p) { return pieces_of<WHT>(p) - pieces_of<BLK>(p); }
+int evaluate_pieces(const position& p) {
+    const pawn_cover cover(p);
+    return pieces_of<WHT>(p, cover) - pieces_of<BLK>(p, cover);
+}
 
 }  // namespace morvane
