@@ -33,4 +33,9 @@ inline void release_spin_lock(spin_lock_word& word) {
     word.store(SPIN_LOCK_FREE, std::memory_order_release);
 }
 
+// Frees the lock if this holder still has it. Only for a holder that will never run again.
+inline void take_back_spin_lock(spin_lock_word& word, std::int32_t holder) {
+    word.compare_exchange_strong(holder, SPIN_LOCK_FREE);
+}
+
 }  // namespace morvane

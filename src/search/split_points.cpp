@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "board/repetition.h"
+#include "eval/phase_tables.h"
 #include "logs/log_files.h"
+#include "platform/child_process.h"
 #include "search/parameters.h"
 #include "search/pickers.h"
 #include "search/statistics.h"
@@ -95,11 +98,13 @@ bool has_result(const split_move& slot) {
 }
 
 void finish_slot(split_point& split, split_move& slot, int score, bool no_alpha, bool no_beta) {
-    if (slot.state != SLOT_FINISHED) ++split.done_count;
-    slot.state = SLOT_FINISHED;
+    const bool is_new = slot.state != SLOT_FINISHED;
     slot.score = score;
     slot.no_alpha = no_alpha;
     slot.no_beta = no_beta;
+    // The state comes last: a searcher killed before it leaves a move that the master will search.
+    std::atomic_ref(slot.state).store(SLOT_FINISHED, std::memory_order_release);
+    split.done_count += is_new;
 }
 
 // One call of distrib_post_result.
@@ -174,7 +179,15 @@ void prepare_split_points() {
 }
 
 distrib_lock::distrib_lock() {
-    while (!try_spin_lock(group_record().split_lock)) {
+    static const std::int32_t own_mark = -own_process_id();
+    spin_lock_word& word = group_record().split_lock;
+    while (!try_spin_lock(word, own_mark)) {
+        // Nobody holds it for this long unless they have lost their processor, or their life.
+        const std::int32_t holder = word.load(std::memory_order_relaxed);
+        if (holder < 0 && process_has_ended(-holder))
+            take_back_spin_lock(word, holder);
+        else if (holder != SPIN_LOCK_FREE)
+            std::this_thread::yield();
     }
 }
 
@@ -191,6 +204,12 @@ void publish_rep3table(position& p) {
     // A number that the group has not seen before, whatever has become of the position meanwhile.
     p.rep3_generation = ++group_record().generation;
     group_record().rep3_copy = p.rep3table;
+    std::memcpy(&group_record().pos_image, &phase_data, sizeof phase_data);
+}
+
+void adopt_phase_tables() {
+    static_assert(sizeof phase_data <= sizeof(position));
+    std::memcpy(&phase_data, &group_record().pos_image, sizeof phase_data);
 }
 
 void distrib_publish_ssplit() {

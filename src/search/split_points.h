@@ -92,7 +92,9 @@ inline int dist_split_ply = ROOT_PLY;
 // Null moves that this process has refuted.
 inline int iNullUpd = 0;
 
-// Holds split_lock while it lives. Every routine below takes the lock itself, the checks aside.
+// Holds split_lock while it lives, and takes it back from a process that has died with it; whatever
+// a searcher writes under the lock must make sense when it is cut short at any point.
+// Every routine below takes the lock itself, the checks aside.
 struct distrib_lock {
     distrib_lock();
     ~distrib_lock();
@@ -105,8 +107,13 @@ void copy_position_image(position& to, const position& from, int ply);
 
 // Around an iteration.
 
-// Starts the repetition table's search counts afresh and hands it to the searchers.
+// Starts the repetition table's search counts afresh and hands it to the searchers, and with it the
+// evaluation's phase tables, in the image of record 0.
 void publish_rep3table(position& p);
+
+// In a searcher that holds the lock.
+void adopt_phase_tables();
+
 void distrib_publish_ssplit();
 void distrib_clear_splits();
 
