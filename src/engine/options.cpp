@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "distrib/group.h"
+#include "distrib/processes.h"
 #include "engine/tokens.h"
 #include "logs/log_files.h"
 #include "logs/output.h"
@@ -46,14 +48,16 @@ bool take_positive(argument_list& rest, int& number, std::string_view if_missing
 
 // Settings that were written for other systems end a directory's name with a backslash.
 void take_directory(argument_list& rest, std::string& name, std::string_view if_missing) {
-    if (take_text(rest, name, if_missing) && name.ends_with('\\')) name.pop_back();
+    if (!take_text(rest, name, if_missing)) return;
+    options.command_line_copy.rbegin()[std::ssize(rest)] = path_for_searcher(name);
+    if (name.ends_with('\\')) name.pop_back();
 }
 
 void take_group(argument_list& rest) {
     ctl_distribution = true;
-    if (take_text(rest, options.unique_magic, "missing string_value in \"-par\" switch\n") &&
-        take_number(rest, options.par_number, "missing number_value in \"-par\" switch\n") &&
-        (options.par_number < 0 || options.par_number / 2 > MOST_SEARCHERS))
+    if (take_text(rest, unique_magic, "missing string_value in \"-par\" switch\n") &&
+        take_number(rest, par_number, "missing number_value in \"-par\" switch\n") &&
+        (par_number < 0 || par_number / 2 > MOST_SEARCHERS))
         refuse("invalid number_value in \"-par\" switch\n");
 }
 

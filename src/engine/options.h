@@ -7,7 +7,8 @@
 namespace morvane {
 
 struct program_options {
-    std::vector<std::string> command_line_copy;  // for starting searchers with the same arguments
+    // For starting searchers, which work elsewhere: its directories are absolute.
+    std::vector<std::string> command_line_copy;
 
     bool help_requested = false;
     bool faulty = false;  // an option was in error, and has been reported
@@ -22,15 +23,13 @@ struct program_options {
     std::string pgn_file;
     int book_depth = 16;
     std::string book_index_dir = ".", book_data_dir = ".";
-
-    std::string unique_magic;  // what the names of a process group's objects end in
-    int par_number = 0;        // twice the searchers, plus 1 to show their message logs
 };
 
 inline program_options options;
 
 // Fills `options`, and the few settings that lower folders own: log_dir, kibitz_enabled,
-// root_node_order and ctl_distribution. Stops at an error, or at a word that is no option.
+// root_node_order, ctl_distribution, unique_magic and par_number. Stops at an error, or at a word
+// that is no option.
 void parse_options(const std::vector<std::string>& arguments);
 
 }  // namespace morvane

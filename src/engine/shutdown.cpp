@@ -1,9 +1,11 @@
 #include "engine/shutdown.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "book/book.h"
+#include "distrib/processes.h"
 #include "engine/handover.h"
 #include "platform/threads.h"
 
@@ -29,6 +31,10 @@ void signal_thread() {
 void shutdown_engine(int exit_code) {
     if (shutdown_counter.fetch_sub(1) != 1) park();
     close_opening();
+    ShutdownProcessGroup();
+    // The flush hangs when the interface has stopped reading.
+    start_kill_timer();
+    std::fflush(stdout);
     terminate_process(exit_code);
 }
 

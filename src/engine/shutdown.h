@@ -5,8 +5,8 @@
 
 namespace morvane {
 
-// For any thread. The first caller closes the book and ends the process; later ones sleep till
-// then.
+// For any thread. The first caller closes the book, leaves or stops the process group and ends the
+// process; later ones sleep till then.
 [[noreturn]] void shutdown_engine(int exit_code);
 
 // For any thread but the main one: has "quit" executed in its turn, under the watchdog's eye.

@@ -1,12 +1,13 @@
 #include "engine/startup.h"
 
 #include <cstdlib>
-#include <new>
 
 #include "board/geometry.h"
 #include "book/book.h"
 #include "book/index_sort.h"
 #include "book/pgn_import.h"
+#include "distrib/group.h"
+#include "distrib/shared_tables.h"
 #include "egtb/startup.h"
 #include "engine/banner.h"
 #include "engine/executor.h"
@@ -40,19 +41,10 @@ int show_usage() {
     return options.help_requested && !options.faulty ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-[[noreturn]] void fail_for_want_of_tables() {
-    constexpr std::string_view MESSAGE = "calloc failed during hashtables allocation\n";
-    print_error(MESSAGE);
-    log_err(MESSAGE, STAMPED);
-    terminate_process(EXIT_FAILURE);
-}
-
-void allocate_tables() {
+bool join_group() {
     const std::optional<table_sizes> sizes = table_sizes_for(options.ht_megabytes);
-    if (!sizes) fail_for_want_of_tables();
-    const std::new_handler usual_handler = std::set_new_handler(fail_for_want_of_tables);
-    static const plain_tables tables(*sizes);
-    std::set_new_handler(usual_handler);
+    if (!sizes) return report_missing_tables();
+    return SetupDistribution(*sizes) && CreateSharedTables();
 }
 
 // Evaluations of the start position in 1.2 seconds.
@@ -111,9 +103,18 @@ void connect_search() {
     };
 }
 
+// A searcher's position belongs to its client thread, and its tables to the master's game.
+bool concerns_searcher(const command& given) {
+    return given.code == CMD_QUIT || given.code == CMD_ALIVE;
+}
+
 [[noreturn]] void main_loop() {
     for (;;) {
         wait_for_command();
+        if (ctl_client && !concerns_searcher(pending_command())) {
+            finish_command();
+            continue;
+        }
         if (poll_command() != COMMAND_STARTS_TURN) continue;
         evaluate(-MATE, MATE, pos);  // for what it leaves in the position, not for its score
         think_or_ponder();
@@ -128,10 +129,11 @@ int run_program(const std::vector<std::string>& arguments) {
     parse_options(arguments);
     if (!options.ht_given || options.help_requested || options.faulty) return show_usage();
 
-    // A book job dies of a signal like any other program, and has no use for the speed index.
+    // A book job dies of a signal like any other program. Neither it nor a searcher, which keeps no
+    // clock, has any use for the speed index.
     if (!is_book_job()) take_over_signals();
-    allocate_tables();
-    if (!is_book_job()) machine_speed_index = measure_speed_index();
+    if (!join_group()) return EXIT_FAILURE;
+    if (!is_book_job() && !ctl_client) machine_speed_index = measure_speed_index();
 
     if (!init_opening(options.book_index_dir, options.book_data_dir)) {
         report_book_problem("The opening book cannot be opened");
@@ -143,6 +145,8 @@ int run_program(const std::vector<std::string>& arguments) {
 
     connect_search();
     if (!start_input_thread() || !start_signal_thread()) shutdown_engine(EXIT_FAILURE);
+    if (!(ctl_client ? start_searcher(post_quit) : start_master(options.command_line_copy)))
+        shutdown_engine(EXIT_FAILURE);
     main_loop();
 }
 

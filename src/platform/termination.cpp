@@ -9,7 +9,7 @@
 namespace morvane {
 namespace {
 
-constexpr int KILL_DELAY_MS = 5000, KILL_TIMER_HEAD_START_MS = 250;
+constexpr int KILL_DELAY_MS = 5000;
 
 sigset_t quit_signals;
 
@@ -44,7 +44,6 @@ void kill_timer_thread(sleeper pause) {
 
 void start_kill_timer() {
     start_thread([] { kill_timer_thread(); });
-    sleep_ms(KILL_TIMER_HEAD_START_MS);
 }
 
 }  // namespace morvane

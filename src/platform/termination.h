@@ -26,7 +26,7 @@ using sleeper = void (*)(std::int64_t milliseconds);
 // Terminates the process with exit code 0 after five seconds.
 [[noreturn]] void kill_timer_thread(sleeper pause = sleep_ms);
 
-// Starts that thread and gives it a moment to run. Goes before an exit that might hang.
+// Starts that thread. Goes before an exit that might hang.
 void start_kill_timer();
 
 }  // namespace morvane

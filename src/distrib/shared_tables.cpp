@@ -1,0 +1,65 @@
+#include "distrib/shared_tables.h"
+
+#include <string>
+#include <vector>
+
+#include "distrib/mail_slots.h"
+#include "distrib/registry.h"
+#include "logs/log_files.h"
+#include "logs/output.h"
+#include "platform/named_memory.h"
+
+namespace morvane {
+namespace {
+
+// Never destroyed: other threads go on using the views while the process exits.
+auto& mappings = *new std::vector<std::unique_ptr<named_memory>>;
+
+struct table_mapper {
+    mapping_access access;
+    std::string_view magic;
+    bool complete = true;
+
+    template <class Record>
+    std::span<Record> map(const std::string& base_name, std::size_t count) {
+        const auto obtain = access == CREATE_MAPPINGS ? named_memory::create : named_memory::open;
+        auto memory = obtain(std::string(base_name).append(magic), count * sizeof(Record));
+        if (memory) return mappings.emplace_back(std::move(memory))->template as<Record>();
+        print_error(GetLastErrorText("CreateFileMapping(" + base_name + ") ") + '\n');
+        complete = false;
+        return {};
+    }
+
+    template <class Entry>
+    std::span<Entry> map_hash_table(const std::string& base_name, std::size_t count) {
+        const std::span<Entry> table = map<Entry>(base_name, count);
+        if (!table.empty()) mappings.back()->prefer_huge_pages();
+        return table;
+    }
+};
+
+}  // namespace
+
+bool map_shared_tables(mapping_access access, const table_sizes& sizes, std::string_view magic) {
+    table_mapper mapper{access, magic};
+    const table_memory memory{
+        mapper.map_hash_table<ht_entry>("MorvaneHashTable", sizes.ht_size),
+        mapper.map_hash_table<pht_entry>("MorvanePawnHashTable", sizes.pht_size),
+        mapper.map<eht_entry>("MorvaneEvaluationHashTable", sizes.eht_size),
+        mapper.map<qsce_hash_entry>("MorvaneHashQsceHashTable", sizes.qsce_hash_size),
+        mapper.map<split_point>("MorvaneDistribute", PLY_ENTRIES),
+    };
+    share_data = mapper.map<process_registry>("MorvaneShareData", 1).data();
+    if (!mapper.complete) return report_missing_tables();
+    attach_tables(memory);
+    return true;
+}
+
+bool report_missing_tables() {
+    constexpr std::string_view FAILURE = "calloc failed during hashtables allocation\n";
+    print_error(FAILURE);
+    log_err(FAILURE, STAMPED);
+    return false;
+}
+
+}  // namespace morvane
