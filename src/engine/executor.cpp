@@ -227,7 +227,8 @@ bool admit(const command& given) {
 
 command_outcome poll_command() {
     if (!command_is_pending()) return COMMAND_DONE;
-    if (ctl_stopnow && is_busy()) return COMMAND_HELD;
+    // In a searcher the flags speak of its last job, and no turn is going to answer them.
+    if (ctl_stopnow && is_busy() && !ctl_client) return COMMAND_HELD;
 
     const command& given = pending_command();
     const bool admitted = std::exchange(command_is_held, false) || admit(given);

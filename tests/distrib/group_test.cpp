@@ -79,6 +79,9 @@ TEST(group, searchers_register_take_jobs_and_quit) {
         return testing::Value(master.log("stdout.1"), testing::ContainsRegex(" dist-moves=[1-9]"));
     });
 
+    // Their jobs are withdrawn first, which leaves their stop flags up.
+    master.send("force");
+    master.catch_up();
     master.send("quit");
     EXPECT_EQ(master.wait_for_exit(), 0);
     for (const int searcher : {1, 2}) {
