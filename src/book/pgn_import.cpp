@@ -104,9 +104,23 @@ game_result result_of(const pgn_game& game) {
     return &game_counters::draws;
 }
 
-// Stores the move in the chain of `node` unless it is there, and gives the head node of `child`,
-// the position it leads to.
-std::optional<book_node> walk_next_node(book_node node, std::string_view move, position_id child) {
+// Keys misplace a pawn that took en passant and a piece that promoted, so two positions can share a
+// node, and one of its moves can lead to a different key from each. Neither happens on a full
+// board.
+bool may_share_its_node(const book_pos& p) {
+    int men_left = 0;
+    for (const auto& side_boards : p.boards)
+        for (const bitboard board : side_boards) men_left += count_bits(board);
+    return men_left < 32;
+}
+
+// Makes the move on `p` and stores it in the chain of `node`, p's head node, unless it is there.
+// Gives the head node of the position reached.
+std::optional<book_node> walk_next_node(book_node node, std::string_view move, book_pos& p) {
+    const bool may_be_shared = may_share_its_node(p);
+    make_move(p, move);
+    const position_id child = id_of(p);
+
     const auto slot = find_move_in_position(node, move);
     if (!slot) return fail("walk_next_node() 01\n");
     const bool is_new_move = *slot != MOVE_IS_STORED;
@@ -114,7 +128,7 @@ std::optional<book_node> walk_next_node(book_node node, std::string_view move, p
 
     const auto index = find_position(child);
     if (!index) return fail(is_new_move ? "walk_next_node() 02\n" : "walk_next_node() 21\n");
-    if (is_new_move && *index == NOT_IN_BOOK) {
+    if (*index == NOT_IN_BOOK && (is_new_move || may_be_shared)) {
         const book_node created = create_dat_entry(child);
         create_idx_entry(child, created.index);
         return created;
@@ -138,8 +152,7 @@ bool add_game(std::span<const std::string> line, game_result result) {
     book_pos p = init_book_pos();
     for (const std::string& move : line) {
         const colour mover = side_to_move(p);
-        make_move(p, move);
-        node = walk_next_node(*node, move, id_of(p));
+        node = walk_next_node(*node, move, p);
         if (!node) return fail(mover == WHT ? "parse_pgn_file() 02\n" : "parse_pgn_file() 03\n");
         count_game(*node, result);
     }

@@ -136,15 +136,21 @@ bool ends_the_moves(std::string_view word) {
 
 void read_tags(std::string_view& text, pgn_game& game) {
     bool has_event = false;
+    std::string_view after_gap;  // from the first empty line behind the result
     for (bool first = true;; first = false) {
         bool after_empty_line = skip_blanks(text);
         while (skip_comment(text, game)) after_empty_line |= skip_blanks(text);
         const std::string_view name = next_tag_name(text);
         if (name.empty()) return;
+        if (after_empty_line && game.result && after_gap.empty()) after_gap = text;
 
-        // A game without moves runs straight into the tags of the next.
-        if (name == "Event" && (has_event || (after_empty_line && !first))) return;
-        if (name == "Result" && game.result) return;
+        // A game without moves runs straight into the tags of the next, which gets back those that
+        // were read already: its FEN may be among them.
+        if ((name == "Event" && (has_event || (after_empty_line && !first))) ||
+            (name == "Result" && game.result)) {
+            if (!after_gap.empty()) text = after_gap;
+            return;
+        }
 
         take_tag_name(text);
         const auto value = take_tag_value(text);

@@ -90,6 +90,28 @@ TEST_F(Import, SeveralRunsGiveTheBookOfOne) {
     EXPECT_TRUE(idx() == one_idx && dat() == one_dat);
 }
 
+TEST_F(Import, GoesOnFromANodeThatTwoPositionsShare) {
+    // Either pawn's capture en passant gives the same key, but only one leaves a pawn on c5.
+    const std::string start = "e4 a6 e5 a5 c4 a4 c5 d5 ";
+    ASSERT_TRUE(
+        import(pgn(start + "exd6 Nd7 h3 Nxc5", "0-1") + pgn(start + "cxd6 Nd7 h3 Nc5", "0-1")));
+    EXPECT_EQ(new_errors(), "");
+
+    const std::string moves = "e2e4 a7a6 e4e5 a6a5 c2c4 a5a4 c4c5 d7d5 ";
+    for (const char* capture : {"e5d6", "c5d6"}) {
+        follow(moves + capture + " b8d7 h2h3");
+        EXPECT_EQ(offered_moves(), strings{"d7c5"}) << capture;
+    }
+}
+
+TEST_F(Import, AGameWithoutMovesLeavesTheNextItsTags) {
+    EXPECT_EQ(line_from("[White \"a\"]\n[Result \"1-0\"]\n\n[White \"b\"]\n"
+                        "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1\"]\n"
+                        "[Result \"0-1\"]\n\n1. d4 d5 0-1\n\n" +
+                        pgn("1. e4 e5 2. Nf3 Nc6")),
+              OPEN_GAME);
+}
+
 TEST_F(Import, ReadsPastWhatIsNotAMove) {
     for (const char* moves : {
              "1.e4 e5 2.Nf3 Nc6",
