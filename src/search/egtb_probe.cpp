@@ -9,6 +9,7 @@
 #include "search/parameters.h"
 #include "search/scores.h"
 #include "search/statistics.h"
+#include "search/time_check.h"
 
 namespace morvane {
 namespace {
@@ -71,6 +72,9 @@ std::optional<int> probe_egtb_in_search(egtb_probe_mode mode, int alpha, int bet
     const std::optional<egtb_probe_state> state = probe_egtb_position(p);
     if (!state) return std::nullopt;
     ++stats.egtb_probes;
+
+    // The mid search looks at the clock too seldom for nodes that may each wait for the disk.
+    if (mode == PROBE_AFTER_CAPTURE && poll_and_check_stop()) return std::nullopt;
 
     if (mode != PROBE_EXACT && !is_mate_window(alpha, beta)) {
         ++stats.egtb_search;

@@ -1,8 +1,10 @@
 #include "search/egtb_probe.h"
 
 #include "search/guided_search.h"
+#include "search/mid_search.h"
 #include "search/search_fixture.h"
 #include "search/statistics.h"
+#include "search/time_check.h"
 #include "support/scratch_directory.h"
 #include "support/solved_tables.h"
 
@@ -122,10 +124,18 @@ TEST_F(EgtbInSearch, DoesNotAskInVain) {
 TEST_F(EgtbInSearch, ACommandStopsTheGuidedSearch) {
     after_capture(LAST_ITERATION);
     const auto before = std::pair(pos.hk1, pos.crntply);
-    search_hooks = {[] { return true; }, [] { ctl_stopnow = true; }};
+    search_hooks = {[] { return true; }, [] { ctl_stopnow = stats.mid_nodes > 0; }};
     EXPECT_EQ(probe(PROBE_AFTER_CAPTURE), std::nullopt);
     EXPECT_TRUE(ctl_stopnow);
     EXPECT_EQ(std::pair(pos.hk1, pos.crntply), before);
+}
+
+TEST_F(EgtbInSearch, TheMidSearchLooksUpBeforeItWaitsForTheDisk) {
+    after_capture();
+    check_time(true);
+    search_hooks = {[] { return true; }, [] { ctl_stopnow = true; }};
+    EXPECT_EQ(search_mid(31902, 31904, 0, 0, NODE_SCOUT, pos), STOPPED);
+    EXPECT_EQ(stats.egtb_exact, 0);
 }
 
 TEST_F(EgtbInSearch, TheTableOverrulesTheCountInAPawnRace) {
