@@ -21,13 +21,17 @@ void map_pawns(attack_maps& maps, const position& p) {
 template <colour Us, piece_type Type, scan_order Order>
 bitboard map_pieces(attack_maps& maps, const position& p) {
     const auto list = maps_of<Type>(maps, Us);
+    const bitboard pieces = men(p, Us, Type);
+    const std::size_t count = list.count = count_bits(pieces);
+    // Scanning upwards is the quicker, so a list in the other order is filled from its end.
+    std::size_t listed = 0;
     bitboard all = 0;
-    std::size_t count = 0;
-    for (const int square : squares_of<Order>(men(p, Us, Type))) {
-        all |= list.attacks[count] = attacks_from(p, Us, Type, square);
-        list.squares[count++] = square;
+    for (const int square : squares_of(pieces)) {
+        const std::size_t index = Order == LOWEST_FIRST ? listed : count - 1 - listed;
+        all |= list.attacks[index] = attacks_from(p, Us, Type, square);
+        list.squares[index] = square;
+        ++listed;
     }
-    list.count = count;
     return list.all = all;
 }
 
