@@ -124,6 +124,9 @@ int evaluate_passed_pawns(const position& p) {
 
 int evaluate_passers_and_candidates(const position& p) {
     const pht_entry& info = p.pawn_info;
+    if (!(info.w_passer_files | info.b_passer_files | info.w_candidate_files |
+          info.b_candidate_files))
+        return 0;
     int passers = 0;
     if (info.w_passer_files | info.b_passer_files) {
         passers =
