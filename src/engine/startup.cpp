@@ -129,11 +129,12 @@ int run_program(const std::vector<std::string>& arguments) {
     parse_options(arguments);
     if (!options.ht_given || options.help_requested || options.faulty) return show_usage();
 
-    // A book job dies of a signal like any other program. Neither it nor a searcher, which keeps no
-    // clock, has any use for the speed index.
-    if (!is_book_job()) take_over_signals();
-    if (!join_group()) return EXIT_FAILURE;
-    if (!is_book_job() && !ctl_client) machine_speed_index = measure_speed_index();
+    // A book job needs no tables, and dies of a signal like any other program.
+    if (!is_book_job()) {
+        take_over_signals();
+        if (!join_group()) return EXIT_FAILURE;
+        if (!ctl_client) machine_speed_index = measure_speed_index();  // a searcher keeps no clock
+    }
 
     if (!init_opening(options.book_index_dir, options.book_data_dir)) {
         report_book_problem("The opening book cannot be opened");
