@@ -52,9 +52,10 @@ void note_draw_claim(const command& given) {
 }
 
 // "white" tells the engine that its opponent has Black.
-template <colour Opponent>
+template <colour Named>
 void choose_colour(const command&) {
-    xboard_colour = Opponent;
+    xboard_colour = other(Named);
+    named_side = Named;
     ctl_game_started = true;
 }
 
@@ -111,8 +112,8 @@ constexpr command_action ACTIONS[] = {
     {CMD_XBOARD, [](const command&) { ctl_xboard = true; }},
     {CMD_VARIANT, [](const command&) { send_error("Command is not supported! :", "variant"); }},
     {CMD_QUIT, [](const command&) { shutdown_engine(EXIT_SUCCESS); }},
-    {CMD_WHITE, choose_colour<BLK>},
-    {CMD_BLACK, choose_colour<WHT>},
+    {CMD_WHITE, choose_colour<WHT>},
+    {CMD_BLACK, choose_colour<BLK>},
     {CMD_LEVEL, set_level},
     {CMD_ST, set_seconds_per_move},
     {CMD_TIME, [](const command& given) { allocate_time(given.arg[0]); }},

@@ -74,6 +74,12 @@ position_identity identify_position() {
             can_take_en_passant()};
 }
 
+// Follows every change of the game position.
+void take_up_position() {
+    named_side.reset();
+    root_lists = generate_legal_moves(pos);
+}
+
 history_node* alloc_history_node() {
     if (auto* node = new (std::nothrow) history_node{}) return node;
     if (ctl_xboard)
@@ -142,14 +148,14 @@ void follow_phase() {
 // Readies a valid position that has just been set up.
 void begin_from_position() {
     prev_root_lists = {};
-    root_lists = generate_legal_moves(pos);
+    take_up_position();
     recompute_phase_tables(pos);
     add_repetition(pos);
     clear_search_tables();
 }
 
 void setup_from_edit_boards() {
-    setup_position({.stm = pos.stm}, pos);
+    setup_position({.stm = named_side.value_or(pos.stm)}, pos);
     for (const colour side : {WHT, BLK})
         for (const piece_type type : PIECE_TYPES) men(pos, side, type) = edit_boards[side][type];
     complete_from_piece_boards(pos);
@@ -202,7 +208,7 @@ void playmove(move_word move, move_source source) {
     make_root_move(move, pos);
     last_move_repeated = has_flag(pos, Rep);
     pos.pflg &= ~Rep;
-    root_lists = generate_legal_moves(pos);
+    take_up_position();
     ++game_ply;
 
     clear_history();
@@ -214,7 +220,7 @@ void backmove(takeback_reason reason) {
     if (!game_history) return;
     if (reason != PONDER_TAKEBACK && moves_out_of_book > 0) --moves_out_of_book;
     restore_position(*pop_history_node());
-    root_lists = generate_legal_moves(pos);
+    take_up_position();
     --game_ply;
 
     log_flow("backmove() : przeliczam tablice zaleznie od fazy gry\n", STAMPED);

@@ -2,6 +2,7 @@
 // start. For the main thread only, and nothing here may change `pos` while a search is under way.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "board/position.h"
@@ -23,8 +24,12 @@ inline bool last_move_repeated = false;
 
 void new_game();
 
-// Starts a game from the edit boards, with the same side to move as now. When they hold no valid
-// position, returns false and `pos` is unusable.
+// The side that "white" or "black" has named since the game position last changed. Where no pawn
+// stands on a2, xboard gives Black the move of an edited position this way, and not by "a2a3".
+inline std::optional<colour> named_side;
+
+// Starts a game from the edit boards, with named_side to move, or else the same side as now. When
+// they hold no valid position, returns false and `pos` is unusable.
 [[nodiscard]] bool begin_edited_game();
 
 // Puts a built-in position on the board and leaves the record of moves as it is. Changes nothing

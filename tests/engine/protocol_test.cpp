@@ -75,6 +75,22 @@ TEST(Protocol, LoadsPositionsOnTheConsole) {
     engine.wait_for_log("stdout.1", "FEN:8/1p3pp1/7p/5P1P/2k3P1/8/2K2P2/8 w");
 }
 
+TEST(Protocol, SideToMoveOfAnEditedPosition) {
+    const std::string edit = edit_commands("4k3/8/8/8/8/8/7P/4K3 w");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "e8e7"},
+        {"a2a3\n", "e1e2"},
+        {"black\nforce\n", "e1e2"},
+        {"black\ne2e4\ne7e5\n", "e8e7"},
+        {"black\nnew\nforce\n", "e8e7"},
+    };
+    engine_process engine;
+    for (const auto& [prelude, out_of_turn] : cases) {
+        engine.send("new\nforce\n" + prelude + edit + '\n' + out_of_turn);
+        EXPECT_THAT(engine.catch_up(), ElementsAre("Illegal move:" + out_of_turn)) << prelude;
+    }
+}
+
 TEST(Protocol, EndsOfTheGame) {
     engine_process engine;
     const auto go_from = [&](std::string_view fen) {
