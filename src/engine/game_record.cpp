@@ -60,6 +60,8 @@ std::uint32_t castling_rights() {
     return rights;
 }
 
+std::uint32_t castled_flags(colour side) { return flag_for(side, OO_Wht | OOO_Wht); }
+
 bool can_take_en_passant() {
     for (const auto list : all_lists(root_lists))
         for (const move_slot slot : list)
@@ -74,10 +76,14 @@ position_identity identify_position() {
             can_take_en_passant()};
 }
 
-// Follows every change of the game position.
+// Follows every change of the game position. As in castling_rights, being taken to have castled
+// does not forbid castling in the game; only the search goes by it.
 void take_up_position() {
     named_side.reset();
+    const std::uint32_t castled = pos.pflg & (castled_flags(WHT) | castled_flags(BLK));
+    pos.pflg &= ~castled;
     root_lists = generate_legal_moves(pos);
+    pos.pflg |= castled;
 }
 
 history_node* alloc_history_node() {
@@ -205,6 +211,7 @@ void playmove(move_word move, move_source source) {
     if (source == OWN_MOVE) saved_phase_bits = pos.pflg & GAME_PHASE_BITS;
     if (source == MOVE_BETWEEN_TURNS) saved_phase_bits = 0;
 
+    if (kind_flags(kind_of(move)) & KIND_CASTLING) pos.pflg &= ~castled_flags(pos.stm);
     make_root_move(move, pos);
     last_move_repeated = has_flag(pos, Rep);
     pos.pflg &= ~Rep;

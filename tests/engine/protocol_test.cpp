@@ -91,6 +91,13 @@ TEST(Protocol, SideToMoveOfAnEditedPosition) {
     }
 }
 
+TEST(Protocol, AcceptsCastlingInAnEditedEnding) {
+    engine_process engine;
+    engine.send(game_from("r3k2r/8/8/8/8/8/8/R3K2R w"));
+    engine.send("e1c1\ne8g8\nundo\nundo\nh1h2\nh8h7\nh2h1\ne8c8\ne1g1");
+    EXPECT_THAT(engine.catch_up(), ElementsAre("Illegal move:e1g1"));
+}
+
 TEST(Protocol, EndsOfTheGame) {
     engine_process engine;
     const auto go_from = [&](std::string_view fen) {
