@@ -18,6 +18,7 @@
 #include "engine/turn.h"
 #include "logs/log_files.h"
 #include "logs/output.h"
+#include "platform/clock.h"
 #include "search/reports.h"
 #include "search/statistics.h"
 #include "search/time_check.h"
@@ -146,7 +147,10 @@ command_outcome end_turn_first() {
 
 command_outcome execute_go() {
     if (ctl_thinking) return COMMAND_DONE;
-    if (is_busy()) return end_turn_first();
+    if (is_busy()) {
+        search_start_csec = clock_csec();  // the time so far was the other side's
+        return end_turn_first();
+    }
     ctl_force = false;
     return COMMAND_STARTS_TURN;
 }

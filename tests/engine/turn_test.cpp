@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/interface.h"
+#include "platform/clock.h"
 #include "support/engine_process.h"
 
 namespace morvane {
@@ -99,6 +100,19 @@ TEST_F(Turn, GoChangesSidesUnlessThinking) {
     engine.send("go\ne2e4\nundo\ne7e5");
     EXPECT_THAT(engine.catch_up(), testing::ElementsAre("Illegal move:e7e5"));
     expect_idle_in_step();
+}
+
+TEST_F(Turn, GoIsNotChargedWithTheTimeSpentPondering) {
+    reach(PONDERING);
+    engine.wait_for_log("flow.1", "zapisano PV  8");
+    const std::int64_t start_csec = clock_csec();
+    engine.send(MOVE_AT_ONCE + "\ngo");
+    take_engine_move();
+    const double seconds = static_cast<double>(clock_csec() - start_csec + 1) / 100;
+
+    constexpr std::string_view CHARGED = "Czas szukania: ";
+    const std::string log = engine.log("flow.1");
+    EXPECT_LE(std::stod(log.substr(log.rfind(CHARGED) + CHARGED.size())), seconds);
 }
 
 TEST_F(Turn, PonderHitsAndMisses) {
