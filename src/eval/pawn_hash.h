@@ -30,7 +30,9 @@ inline std::size_t pht_index(std::uint32_t phk) {
     return static_cast<std::size_t>(__uint128_t{fraction} * pht.size() >> 64);
 }
 
-[[gnu::always_inline]] inline void prefetch_pht(const position& p) { __builtin_prefetch(&pht[pht_index(p.phk)]); }
+[[gnu::always_inline]] inline void prefetch_pht(const position& p) {
+    __builtin_prefetch(&pht[pht_index(p.phk)]);
+}
 
 // Fills pawn_info from the table, or works it out and stores it. Returns whether it was found.
 // There must be a pawn on the board.
