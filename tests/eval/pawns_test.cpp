@@ -3,15 +3,40 @@
 #include <gtest/gtest.h>
 
 #include "eval/evaluate.h"
+#include "eval/file_sets.h"
 #include "eval/fixtures.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_info.h"
+#include "eval/pawn_masks.h"
 #include "eval/pawn_race.h"
 #include "eval/pawn_structure.h"
 #include "eval/phase_tables.h"
+#include "eval/piece_tables.h"
 
 namespace morvane {
 namespace {
+
+TEST(pawn_tables, hold_the_spans_gaps_and_squares_of_the_pawns) {
+    for (const auto& [files, gap] :
+         {std::pair(0x81, 6), {0x03, 0}, {0x04, 0}, {0x85, 4}, {0x00, 0}})
+        EXPECT_EQ(file_gap[files], gap) << files;
+    EXPECT_EQ(passed_mask(WHT, E4), board_of(D5, D6, D7, D8, E5, E6, E7, E8, F5, F6, F7, F8));
+    EXPECT_EQ(passed_mask(BLK, A5), board_of(A4, A3, A2, A1, B4, B3, B2, B1));
+    EXPECT_EQ(pawn_links(WHT, H4), board_of(G4, G3));
+    EXPECT_EQ(pawn_links(BLK, H4), board_of(G4, G5));
+
+    // A pawn on its second rank is as quick as one on its third; the far square lets the king
+    // move first.
+    EXPECT_TRUE(in_pawn_square(WHT, E2, A3, WHT));
+    EXPECT_FALSE(in_pawn_square(WHT, E2, A2, WHT));
+    EXPECT_TRUE(in_pawn_square(WHT, E2, A2, BLK));
+    EXPECT_FALSE(in_pawn_square(BLK, H5, C5, BLK));
+    EXPECT_TRUE(in_pawn_square(BLK, H5, D5, BLK));
+
+    EXPECT_EQ(knight_pst[WHT][G1], knight_pst[BLK][G8]);
+    EXPECT_EQ(knight_outpost[WHT][E6], 12);
+    EXPECT_EQ(knight_outpost[BLK][E3], 12);
+}
 
 TEST(pawn_structure, scores_each_feature) {
     const auto without_advance = [](position& p) {
