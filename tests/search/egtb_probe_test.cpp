@@ -81,6 +81,17 @@ TEST_F(EgtbInSearch, TheMidSearchGetsTheGuidedScoreAndTheVerdict) {
     EXPECT_EQ(stats.egtb_exact, 0);
 }
 
+// With a single ply left, the guided search still goes three plies deep at full width.
+TEST_F(EgtbInSearch, TheGuidedSearchHasADepthOfTwoAtLeast) {
+    for (const auto& [iteration, depth] : {std::pair(3, 2), {5, 3}}) {
+        search_egtb_guided(-MATE, MATE, depth, after_capture(iteration));
+        const std::uint32_t nodes = stats.mid_nodes;
+        after_capture(iteration);
+        ASSERT_TRUE(probe(PROBE_AFTER_CAPTURE)) << iteration;
+        EXPECT_EQ(stats.mid_nodes, nodes) << iteration;
+    }
+}
+
 TEST_F(EgtbInSearch, ASearchKeepsToTheShortestWinAndTheLongestDefence) {
     std::mt19937 random(4);
     for (int sample = 0; sample < 200; ++sample) {
