@@ -45,6 +45,14 @@ std::string pgn(std::string_view moves, std::string_view result) {
     return text.str();
 }
 
+std::string annotated_pgn() {
+    return "\xef\xbb\xbf[Event \"A\"]\r\n[Result \"1-0\"]\r\n[EventDate \"2021.01.15\"]\r\n"
+           "\r\n1.e4! {best by test} 1... e6 $1 (1... c5 (1... d5) 2. Nf3) 2. d4?! d5 "
+           "3. Nc3 1-0\r\n\r\n" +
+           pgn("1. d4 e6 2. e4 d5", "0-1") + pgn("1. c4", "1/2-1/2") + pgn("1. Ng1f3", "?") +
+           pgn("1. g3") + pgn("1. e4 c5", "0-1") + pgn("1. e4 e5", "1/2-1/2") + pgn("1. b3", "*");
+}
+
 std::string random_pgn(unsigned seed, int games, int plies) {
     std::mt19937 random(seed);
     std::string text;

@@ -22,6 +22,9 @@ book_pos book_pos_after(std::string_view moves);
 
 std::string pgn(std::string_view moves, std::string_view result = "1-0");
 
+// Eight short games, annotated as files from the wild are, for a book of depth 2.
+std::string annotated_pgn();
+
 // Seeded random games that all differ, in fully disambiguated notation.
 std::string random_pgn(unsigned seed, int games, int plies);
 

@@ -28,13 +28,7 @@ protected:
 };
 
 TEST_F(Import, WritesTheseVeryBytes) {
-    ASSERT_TRUE(import(
-        "\xef\xbb\xbf[Event \"A\"]\r\n[Result \"1-0\"]\r\n[EventDate \"2021.01.15\"]\r\n"
-        "\r\n1.e4! {best by test} 1... e6 $1 (1... c5 (1... d5) 2. Nf3) 2. d4?! d5 "
-        "3. Nc3 1-0\r\n\r\n" +
-            pgn("1. d4 e6 2. e4 d5", "0-1") + pgn("1. c4", "1/2-1/2") + pgn("1. Ng1f3", "?") +
-            pgn("1. g3") + pgn("1. e4 c5", "0-1") + pgn("1. e4 e5", "1/2-1/2") + pgn("1. b3", "*"),
-        2));
+    ASSERT_TRUE(import(annotated_pgn(), 2));
     constexpr std::uint32_t ON = 1 << 26;  // times the square of a double step
     const struct {
         const char* position;

@@ -74,6 +74,25 @@ TEST_F(Program, ImportsToTheDepthAndSortsWhenAsked) {
     EXPECT_TRUE(std::ranges::is_sorted(entries(), {}, &idx_entry::key));
 }
 
+// The program builds the very book whose bytes the import tests pin down, and plays from it.
+TEST_F(Program, PlaysFromTheAnnotatedBookUntilItEnds) {
+    ASSERT_EQ(run(adding(annotated_pgn(), "2")), 0);
+    const std::string index = idx(), nodes = dat();
+    put_files("", "");
+    ASSERT_TRUE(open() && import(annotated_pgn(), 2));
+    EXPECT_TRUE(idx() == index && dat() == nodes);
+
+    const auto started = start();
+    engine_process& engine = *started;
+    // After 1. d4 each side has one move that has not only lost.
+    EXPECT_EQ(answer(engine, NEW_GAME + "force\nd2d4\ne7e6\ne2e4\nundo\nundo\ngo"), "e7e6");
+    EXPECT_EQ(answer(engine, "e2e4"), "d7d5");
+    answer(engine, "force\ngo", OUT_OF_BOOK);  // the depth ends here
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_for_exit(), 0);
+    EXPECT_TRUE(idx() == index && dat() == nodes);
+}
+
 TEST_F(Program, FailedJobsSaySoAndLoseNothing) {
     ASSERT_EQ(run(adding(random_pgn(1, 30, 10))), 0);
     const std::string index = idx(), nodes = dat();

@@ -40,6 +40,19 @@ TEST_F(Book, SortsInMemoryAndThroughRuns) {
     }
 }
 
+// A damaged index may hold a position twice. Runs of one entry leave every order to the merges.
+TEST_F(Book, MergesTakeTheLeftOfEqualEntriesFirst) {
+    std::vector<idx_entry> unsorted = entries();
+    const std::uint64_t key = unsorted[0].key;
+    for (const std::uint32_t node : {7, 5, 9, 3, 8}) unsorted.push_back({node, 1, key});
+    put_files(index_bytes(0, unsorted), dat());
+    ASSERT_TRUE(open() && sort(1));
+    std::vector<idx_entry> sorted = unsorted;
+    std::ranges::stable_sort(sorted, {},
+                             [](const idx_entry& e) { return std::pair(e.key, e.flags); });
+    EXPECT_TRUE(idx() == index_bytes(6, sorted));
+}
+
 TEST_F(Book, SortKeepsALinkedIndexAndItsPermissions) {
     ASSERT_TRUE(import(pgn("1. e4 e5")));
     fs::rename(directory / "idx", directory / "real");
