@@ -123,6 +123,7 @@ constexpr known_index KNOWN_INDICES[] = {
     {"kbpknp", 1, "c1 h8 a4", "a1 b1 b4", 4648581ull * 2773 + 56 * 14, "a3"},
     {"knppkp", 1, "c1 h8 a4 h7", "a1 b4", 5208448256 + (56 * 44 + 43) * 14, "a3"},
     {"knnpkp", 1, "c1 h8 e1 a4", "a1 b4", 6793628160 + (57 * 56 / 2 + 2) * 14, "a3"},
+    {"kbnpkp", 1, "c8 e5 d5 e4", "a8 a7", (35 * 59 + 34) * 47 + 20},
 };
 
 table_position position_of(const known_index& known) {
