@@ -180,18 +180,27 @@ struct position {
 
 constexpr std::size_t POSITION_HEAD_BYTES = offsetof(position, rep3table);
 
-static_assert(offsetof(position, hk2) == 8 && offsetof(position, phk) == 12);
-static_assert(offsetof(position, material) == 16 && offsetof(position, crntply) == 20);
-static_assert(offsetof(position, stm) == 24 && offsetof(position, pflg) == 28);
-static_assert(offsetof(position, pawn_info) == 32 && offsetof(position, rootstm) == 56);
-static_assert(offsetof(position, king_sq) == 60 && offsetof(position, fifty) == 70);
-static_assert(offsetof(position, pv_changed) == 72 && offsetof(position, brdK) == 88);
-static_assert(offsetof(position, brdP) == 168 && offsetof(position, brdBC) == 184);
-static_assert(offsetof(position, brd) == 200 && offsetof(position, brd90l) == 224);
-static_assert(offsetof(position, root_material) == 232 && offsetof(position, all_b_pcs) == 236);
-static_assert(offsetof(position, w_all_nb) == 252 && offsetof(position, fifty_mark) == 268);
-static_assert(offsetof(position, rep3_generation) == 272 && offsetof(position, king_danger) == 284);
-static_assert(POSITION_HEAD_BYTES == 292 && sizeof(position) == 268712);
+// The head as the processes of a group exchange it.
+static_assert(offsetof(position, hk1) == 0 && offsetof(position, hk2) == 8);
+static_assert(offsetof(position, phk) == 12 && offsetof(position, material) == 16);
+static_assert(offsetof(position, crntply) == 20 && offsetof(position, stm) == 24);
+static_assert(offsetof(position, pflg) == 28 && offsetof(position, pawn_info) == 32);
+static_assert(offsetof(position, rootstm) == 56 && offsetof(position, king_sq) == 60);
+static_assert(offsetof(position, fifty) == 70 && offsetof(position, pv_changed) == 72);
+static_assert(offsetof(position, brdK) == 88 && offsetof(position, brdH) == 104);
+static_assert(offsetof(position, brdW) == 120 && offsetof(position, brdG) == 136);
+static_assert(offsetof(position, brdS) == 152 && offsetof(position, brdP) == 168);
+static_assert(offsetof(position, brdBC) == 184 && offsetof(position, brd) == 200);
+static_assert(offsetof(position, brd45r) == 208 && offsetof(position, brd45l) == 216);
+static_assert(offsetof(position, brd90l) == 224 && offsetof(position, root_material) == 232);
+static_assert(offsetof(position, all_b_pcs) == 236 && offsetof(position, all_w_pcs) == 240);
+static_assert(offsetof(position, all_b_pawns) == 244 && offsetof(position, all_w_pawns) == 248);
+static_assert(offsetof(position, w_all_nb) == 252 && offsetof(position, b_all_nb) == 256);
+static_assert(offsetof(position, w_all_rq) == 260 && offsetof(position, b_all_rq) == 264);
+static_assert(offsetof(position, fifty_mark) == 268 && offsetof(position, rep3_generation) == 272);
+static_assert(offsetof(position, eval_king_sq) == 276 && offsetof(position, king_danger) == 284);
+static_assert(POSITION_HEAD_BYTES == 292 && offsetof(position, plies) == 98600);
+static_assert(sizeof(position) == 268712);
 
 // The game position, and the one that this process searches.
 alignas(64) inline position pos;
