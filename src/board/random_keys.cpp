@@ -39,11 +39,12 @@ std::uint64_t next_random64() {
     return low | std::uint64_t{next_random()} << 32;
 }
 
+// The generator goes on from where the keys leave it.
 void init_random_keys() {
     reset_random();
     for (std::uint64_t& key : random_keys) key = next_random64();
-    reset_random();
-    for (std::uint32_t& word : random_words) word = next_random();
+    for (std::size_t i = 0; i < random_words.size(); ++i)
+        random_words[i] = static_cast<std::uint32_t>(random_keys[i / 2] >> (i % 2 * 32));
 }
 
 }  // namespace morvane

@@ -15,6 +15,7 @@ TEST(RandomKeys, ComeFromTheFixedSeed) {
     EXPECT_EQ(random_keys[767], 0x9475361b15b45cd5);
     EXPECT_EQ(hk2_of(BLK, KING, H1), random_keys[383] >> 32);
     EXPECT_EQ(phk_of(BLK, A8), random_keys[32] & UINT32_MAX);
+    EXPECT_EQ(next_random(), 0x9550b69b);  // the draw after the last key
 }
 
 TEST(Geometry, RelatesPairsOfSquares) {
