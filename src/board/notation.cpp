@@ -60,7 +60,8 @@ std::string move_text(move_word move) {
         case MARK_HASH_CUT: return "HT";
         case MARK_NULL_CUT: return "NM";
         case MARK_DRAW:
-            return is_listed_mark(move) ? "HT" : move == MARK_SPLIT_RESULT ? "DS" : "??";
+            if (is_listed_mark(move)) return "HT";
+            return from_of(move) == from_of(MARK_SPLIT_RESULT) ? "DS" : "??";
         default:
             return piece_letter(kind_piece(move_kind)) + square_name(from_of(move)) +
                    (kind_victim(move_kind) == NO_PIECE ? '-' : ':') + square_name(to_of(move)) +

@@ -21,6 +21,8 @@ TEST(Notation, WritesMovesAndMarks) {
         {MARK_DRAW, "0000", "HT", " 9(63) RP"},
         {MARK_LATER_MOVE_CUT, "0000", "HT", "10(63) BT2"},
         {MARK_SPLIT_RESULT, "0000", "DS", "11(63) DS"},
+        {MARK_SPLIT_RESULT | E4 << 12, "0000", "DS", "12(63) DS"},  // only the from field counts
+        {MARK_DRAW | 5 << 6, "0000", "??", "13(63) ??"},
     };
     unsigned counter = 0;
     for (const auto& [move, coordinates, text, listed] : cases) {
