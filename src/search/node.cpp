@@ -55,18 +55,24 @@ void narrow_window(search_node& node, const ht_entry& stored, int least_half_wid
     node.beta_narrowed = node.beta != beta;
 }
 
-// What the path so far has seen of checks and of pieces that moved.
-void inherit_path(ply_entry& entry, const position& p) {
+// The squares of the pieces that moved on the path, for the mid search's quiet generator.
+void copy_moved_piece_squares(ply_entry& entry, const position& p) {
     const ply_entry& parent = parent_ply(p);  // all zero at the root, but for the move
-    entry.checker_squares = parent.checker_squares;
-    entry.king_check_squares = parent.king_check_squares;
-    entry.last_checker_type = parent.last_checker_type;
     entry.moved_piece_squares = parent.moved_piece_squares;
 
     const move_word move = parent.crntmv;
     const piece_type mover = piece_of(move);
     if (p.crntply > ROOT_PLY && mover >= KNIGHT && mover <= QUEEN)
         entry.moved_piece_squares[side_of(move)][mover] |= board_of(from_of(move), to_of(move));
+}
+
+// What the path so far has seen of checks and of pieces that moved.
+void inherit_path(ply_entry& entry, const position& p) {
+    const ply_entry& parent = parent_ply(p);
+    entry.checker_squares = parent.checker_squares;
+    entry.king_check_squares = parent.king_check_squares;
+    entry.last_checker_type = parent.last_checker_type;
+    copy_moved_piece_squares(entry, p);
 }
 
 }  // namespace

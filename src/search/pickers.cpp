@@ -179,17 +179,27 @@ move_word serve_mid_quiet(stages& s, check_squares& enemy_king) {
 
 // The top search's late moves.
 
-void remove_move(move_word move, std::span<move_slot> unserved) {
+// Empties the first slot from `next` on that holds the move, if there is one.
+void remove_unserved(move_word move, std::span<move_slot> list, int next) {
+    const std::span<move_slot> unserved = list.subspan(next);
     const auto found = std::ranges::find_if(
         unserved, [&](move_slot slot) { return same_move(move_of(slot), move); });
     if (found != unserved.end()) *found = 0;
 }
 
+void remove_losing_move(move_word move, move_lists& lists) {
+    remove_unserved(move, losing_moves(lists), lists.picker.losing_next);
+}
+
+void remove_quiet_move(move_word move, move_lists& lists) {
+    remove_unserved(move, quiet_moves(lists), lists.picker.quiet_next);
+}
+
 move_word take_by_time(stages& s) {
     const move_word move = take_root_move_by_nodes();
     if (was_served(move, s.picker)) return NO_MOVE;
-    remove_move(move, losing_moves(s.lists).subspan(s.picker.losing_next));
-    remove_move(move, quiet_moves(s.lists).subspan(s.picker.quiet_next));
+    remove_losing_move(move, s.lists);
+    remove_quiet_move(move, s.lists);
     count_root_move_served_by_time();
     return move;
 }

@@ -1,5 +1,7 @@
 #include "search/quiescence_picker.h"
 
+#include <array>
+
 #include "board/attack_maps.h"
 #include "board/exchange.h"
 #include "board/generators.h"
@@ -13,11 +15,16 @@ namespace {
 // What a risky capture must win when a safe one is on offer.
 constexpr int MARGIN_OVER_GOOD_CAPTURE = 400;
 
-// A capture of a defended man that is worth less than the capturer.
-bool is_risky(move_word move) {
-    return is_doubtful(move) &&
-           piece_value[kind_victim(kind_of(move))] < piece_value[piece_of(move)];
-}
+// A piece takes a cheaper man. On a defended square that may cost more than it wins.
+constexpr auto risky_capture_kinds = [] {
+    std::array<bool, KIND_SLOTS> table{};
+    for (const int move_kind : {kind::nxp, kind::bxp, kind::rxb, kind::rxn, kind::rxp, kind::qxr,
+                                kind::qxb, kind::qxn, kind::qxp})
+        table[move_kind] = true;
+    return table;
+}();
+
+bool is_risky(move_word move) { return is_doubtful(move) && risky_capture_kinds[kind_of(move)]; }
 
 // Whether another man seems able to take back on the square.
 template <piece_type Type>
