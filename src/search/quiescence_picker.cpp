@@ -52,19 +52,21 @@ bool is_worth_the_risk(move_word move, const position& p) {
     return supported && exchange_gain(move, p) >= (has_better ? MARGIN_OVER_GOOD_CAPTURE : 0);
 }
 
-void mark_checks_and_drop_the_hopeless(const check_squares& enemy_king, int least_gain,
+// Compacts one list in place. The generators fill the tactical list, and only what overflows it
+// lies in the other two.
+void mark_checks_and_drop_the_hopeless(std::span<move_slot> list, std::int32_t& count,
+                                       const check_squares& enemy_king, int least_gain,
                                        position& p) {
-    move_lists& lists = current_ply(p).lists;
     int kept = 0;
-    for (const move_slot slot : tactical_moves(lists)) {
+    for (const move_slot slot : list.first(count)) {
         const move_word move = move_of(slot) | test_direct_check(move_of(slot), enemy_king);
         if (!gives_check(move) && delta_value[kind_of(move)] < least_gain) continue;
-        if (!is_risky(move) || is_worth_the_risk(move, p)) lists.tactical_list[kept++] = move;
+        if (!is_risky(move) || is_worth_the_risk(move, p)) list[kept++] = move;
     }
-    const int dropped = lists.picker.tactical_count - kept;
+    const int dropped = count - kept;
     stats.fut_qsce_moves.hits += dropped;
     stats.fut_qsce_moves.chances += dropped;
-    lists.picker.tactical_count = kept;
+    count = kept;
 }
 
 }  // namespace
@@ -78,16 +80,27 @@ void start_qsce_picker(bool checks_allowed, int least_gain, position& p) {
     fill_enemy_king_squares(enemy_king, p);
     generate_qsce_captures(p);
     if (checks_allowed) generate_qsce_checks(enemy_king, p);
-    mark_checks_and_drop_the_hopeless(enemy_king, least_gain, p);
+    picker_state& picker = lists.picker;
+    mark_checks_and_drop_the_hopeless(lists.tactical_list, picker.tactical_count, enemy_king,
+                                      least_gain, p);
+    mark_checks_and_drop_the_hopeless(lists.losing_list, picker.losing_count, enemy_king,
+                                      least_gain, p);
+    mark_checks_and_drop_the_hopeless(lists.quiet_list, picker.quiet_count, enemy_king, least_gain,
+                                      p);
     sort_moves_by_score(tactical_moves(lists));
 }
 
 move_word pick_qsce_move(position& p) {
     move_lists& lists = current_ply(p).lists;
-    while (lists.picker.tactical_next < lists.picker.tactical_count) {
-        const move_word move = move_of(lists.tactical_list[lists.picker.tactical_next++]);
-        if (check_legality(move, p)) return move;
-    }
+    picker_state& picker = lists.picker;
+    // What overflowed the tactical list is served after it, unsorted.
+    for (auto [list, next] : {std::pair(tactical_moves(lists), &picker.tactical_next),
+                              {losing_moves(lists), &picker.losing_next},
+                              {quiet_moves(lists), &picker.quiet_next}})
+        while (*next < std::ssize(list)) {
+            const move_word move = move_of(list[(*next)++]);
+            if (check_legality(move, p)) return move;
+        }
     return NO_MOVE;
 }
 

@@ -97,5 +97,18 @@ TEST_F(Pickers, QuiescenceDropsRiskyCaptures) {
     EXPECT_THAT(served(QUIESCENCE_SEARCH), ElementsAre("d2g2"));
 }
 
+// White has 72 captures and no promotion here, more than the tactical list holds. Each capture is
+// either served or dropped.
+TEST_F(Pickers, QuiescenceServesWhatOverflowsTheTacticalList) {
+    position& p = start("2B5/kp1n1Qp1/2B1p2Q/2N1Q2n/p2QrbQ1/KQ1p1Q1p/pp1R1NqR/1Q1r1Q1b w");
+    const std::ptrdiff_t captures = std::ranges::count_if(legal_moves(p), is_tactical);
+    ASSERT_GT(captures, std::ssize(current_ply(p).lists.tactical_list));
+    reset_picker(NODE_PRINCIPAL, p);
+    start_qsce_picker(false, -MATE, p);
+    int served = 0;
+    while (pick_qsce_move(p)) ++served;
+    EXPECT_EQ(served + stats.fut_qsce_moves.hits, captures);
+}
+
 }  // namespace
 }  // namespace morvane
