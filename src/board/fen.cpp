@@ -96,7 +96,7 @@ bool read_en_passant(std::string_view field, test_position& record) {
 
 std::optional<test_position> parse_fen(std::string_view text) {
     const auto placement = take_field(text), side = take_field(text), rights = take_field(text);
-    if (!rights || (side != "w" && side != "b")) return std::nullopt;
+    if (!placement || !rights || (side != "w" && side != "b")) return std::nullopt;
 
     test_position record;
     record.stm = side == "w" ? WHT : BLK;

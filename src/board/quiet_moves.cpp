@@ -295,7 +295,7 @@ struct quiet_walk {
     [[gnu::flatten]] void generate() {
         generate_castling(SHORT_CASTLING, SHORT_CASTLING_VALUE);
         generate_castling(LONG_CASTLING, LONG_CASTLING_VALUE);
-        for_each_piece_type([this]<piece_type Type>() { generate_piece_quiets<Type>(); });
+        for_each_piece_type([this]<piece_type Type>() { this->generate_piece_quiets<Type>(); });
         generate_pawn_pushes(maps.movP2[Us], 2 * forward(Us));
         generate_pawn_pushes(maps.movP1[Us] & ~relative_rank_mask(Us, RANK_8), forward(Us));
         const verdict king_step = {Judge::KING_STEP_VALUE[ordering_phase(p)], MOVE_SAFE};

@@ -91,7 +91,7 @@ std::optional<std::string> opening_request(decltype(OPN_NEXT_MOVE), const legali
     if (moves_given >= candidates.size())
         return fail_into(CANDIDATES_USED_UP, "warning : opening_request() 15 - OPN_NEXT_MOVE!\n");
 
-    const auto move = pick_book_move(candidates, draw_book_random());
+    auto move = pick_book_move(candidates, draw_book_random());
     if (!move && moves_given == 0)
         return fail_into(OUT_OF_BOOK, "warning : opening_request() 14 - OPN_NEXT_MOVE!\n");
     if (!move)

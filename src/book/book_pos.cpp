@@ -153,6 +153,7 @@ bool make_move(book_pos& p, std::string_view text) {
         const char first = i % 2 == 0 ? 'a' : '1';
         if (i >= text.size() || text[i] < first || text[i] > first + 7) return fail(REFUSALS[i]);
     }
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the letters were checked above
     const int from = *parse_square(text.substr(0, 2)), to = *parse_square(text.substr(2, 2));
 
     const piece_type type = std::max(piece_on(p, WHT, from), piece_on(p, BLK, from));

@@ -45,6 +45,7 @@ std::optional<pgn_text> load_pgn_file(const std::filesystem::path& path) {
 class scratch_board {
 public:
     scratch_board() {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the text is ours and sound
         setup_position(*parse_fen(START_FEN), *board);
         std::memcpy(initial_head.data(), board.get(), initial_head.size());
     }
@@ -98,9 +99,11 @@ std::optional<move_line> validate_game(const pgn_game& game, position& board) {
     return std::nullopt;
 }
 
+// Only a game with a result gets here.
 game_result result_of(const pgn_game& game) {
-    if (game.result->starts_with("1-0")) return &game_counters::white_wins;
-    if (game.result->starts_with("0-1")) return &game_counters::black_wins;
+    const std::string_view result = *game.result;  // NOLINT(bugprone-unchecked-optional-access)
+    if (result.starts_with("1-0")) return &game_counters::white_wins;
+    if (result.starts_with("0-1")) return &game_counters::black_wins;
     return &game_counters::draws;
 }
 

@@ -76,6 +76,7 @@ constexpr built_in_position BUILT_IN[] = {
 std::array<test_position, SLOTS> init_test_positions() {
     std::array<test_position, SLOTS> table;
     for (const auto& [slot, men_and_side, pflg, move] : BUILT_IN) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the table is ours and sound
         const test_position read = *parse_fen(std::string(men_and_side) + " - -");
         table[slot] = {.board = read.board, .stm = read.stm, .root_move = move, .pflg = pflg};
     }

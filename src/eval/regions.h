@@ -49,11 +49,13 @@ constexpr bool is_one_of(int square, auto... squares) {
 
 constexpr bool holds_all(bitboard board, bitboard squares) { return (board & squares) == squares; }
 
-constexpr int files_apart(int a, int b) { return __builtin_abs(file_of(a) - file_of(b)); }
+constexpr int apart(int a, int b) { return a > b ? a - b : b - a; }
+
+constexpr int files_apart(int a, int b) { return apart(file_of(a), file_of(b)); }
 
 // In king's moves. A square may lie a rank beyond the edge of the board.
 constexpr int king_distance(int a, int b) {
-    return std::max(files_apart(a, b), __builtin_abs(row_of(a) - row_of(b)));
+    return std::max(files_apart(a, b), apart(row_of(a), row_of(b)));
 }
 
 // How many ranks `a` is ahead of `b` in the direction that the pawns of `side` move.
