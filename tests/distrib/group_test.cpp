@@ -229,10 +229,10 @@ TEST(group, relative_directories_mean_the_masters_places) {
 
 #ifdef MORVANE_HAS_X11
 
-TEST(group, a_shown_window_displays_lines_and_closing_it_ends_that_searcher_alone) {
+TEST(group, a_shown_window_displays_lines_and_only_closing_it_ends_that_searcher) {
     // The server keeps its screen in a file, and names its display when it is ready.
     const scratch_directory screen;
-    const auto server = child_process::launch(
+    auto server = child_process::launch(
         {"/usr/bin/Xvfb",
          screen.path(),
          {"-displayfd", "1", "-screen", "0", "1400x700x24", "-fbdir", ".", "-terminate"},
@@ -265,6 +265,13 @@ TEST(group, a_shown_window_displays_lines_and_closing_it_ends_that_searcher_alon
     EXPECT_EQ(master.in_slot(1), 0);
     master.expect_a_legal_reply();
     EXPECT_FALSE(process_has_ended(second));
+
+    // A window that has lost its display has not been closed.
+    const std::string second_output = searcher_file(2, "stdout-cl.txt");
+    master.skip_log(second_output);
+    server.reset();
+    for (int line = 0; line < 2; ++line) master.wait_for_log(second_output, ", rnps=");
+    EXPECT_EQ(master.in_slot(2), second);
 }
 
 #endif
