@@ -39,9 +39,9 @@ void MessageLogThread() {
     own_window = window;
     if (!window->has_wanted_font())
         log_err("==%%> WndProc,WM_CREATE: CreateFont failed.\n", STAMPED);
-    window->run(*own_lines);
-    // Nobody can close a hidden window; it has only lost its display.
-    if (!own_settings.shown) return;
+    // A window whose display has gone has not been closed: the searcher goes on without it. Nor
+    // can anybody close a hidden window.
+    if (!window->run(*own_lines) || !own_settings.shown) return;
     own_lines->FreeMessageLines();
     report_closing();
 }

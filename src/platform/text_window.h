@@ -67,8 +67,8 @@ public:
     // False when the system's default font stands in for bold Courier.
     virtual bool has_wanted_font() const = 0;
 
-    // Serves the window until it is closed or its display is lost.
-    virtual void run(window_contents& contents) = 0;
+    // Serves the window until it is closed, which gives true, or until its display is lost.
+    virtual bool run(window_contents& contents) = 0;
 
     // Has the page painted again soon. Any thread may call it.
     virtual void refresh() = 0;

@@ -80,15 +80,18 @@ public:
 
     bool has_wanted_font() const override { return has_courier; }
 
-    void run(window_contents& contents) override {
+    bool run(window_contents& contents) override {
         report_size(contents);
         while (!closed) {
             while (!closed && XPending(display)) handle_next_event(contents);
             if (mapped && !closed) paint(contents.page());
             if (!XPending(display) && !closed) wait_for_news();
         }
-        XDestroyWindow(display, window);
-        XFlush(display);
+        if (closed_by_user) {
+            XDestroyWindow(display, window);
+            XFlush(display);
+        }
+        return closed_by_user;
     }
 
     void refresh() override { eventfd_write(wake_up.get(), 1); }
@@ -164,9 +167,10 @@ private:
         switch (event.type) {
             case MapNotify: mapped = true; break;
             case UnmapNotify: mapped = false; break;
-            case DestroyNotify: closed = true; break;
+            case DestroyNotify: closed = closed_by_user = true; break;
             case ClientMessage:
-                closed |= static_cast<Atom>(event.xclient.data.l[0]) == close_button;
+                if (static_cast<Atom>(event.xclient.data.l[0]) == close_button)
+                    closed = closed_by_user = true;
                 break;
             case ConfigureNotify:
                 width = event.xconfigure.width;
@@ -256,7 +260,7 @@ private:
 
     Display* const display;
     int width, height;
-    bool mapped = false, closed = false;
+    bool mapped = false, closed = false, closed_by_user = false;
     const unsigned long black = BlackPixel(display, DefaultScreen(display));
     const unsigned long white = WhitePixel(display, DefaultScreen(display));
     const unsigned long light_grey = grey(0xe000), dark_grey = grey(0x8000);

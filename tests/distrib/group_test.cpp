@@ -9,6 +9,7 @@
 #include "distrib/mail_slots.h"
 #include "distrib/processes.h"
 #include "distrib/registry.h"
+#include "distrib/shared_tables.h"
 #include "platform/clock.h"
 #include "platform/named_memory.h"
 #include "support/engine_process.h"
@@ -169,16 +170,27 @@ TEST(group, master_logs_bad_packets_and_goes_on_answering) {
     EXPECT_EQ(reply.sizes.ht_size, table_sizes_for(6)->ht_size);
 }
 
-TEST(group, searcher_fails_on_a_wrong_reply_and_on_tables_that_are_not_there) {
+TEST(group, searcher_fails_on_a_wrong_reply_on_missing_tables_and_without_a_master_to_follow) {
     CMailSlotServer false_master("MorvaneServerServer" + magic());
-    for (const auto& [type, complaint] : {std::pair{PACKET_HELLO, "Incorrect message type.\n"},
-                                          {PACKET_REPLY, "calloc failed during hashtables"}}) {
+    const struct {
+        packet_type reply;
+        bool tables_exist;  // with nobody in the registry
+        const char* complaint;
+    } cases[] = {
+        {PACKET_HELLO, false, "Incorrect message type.\n"},
+        {PACKET_REPLY, false, "calloc failed during hashtables"},
+        {PACKET_REPLY, true, "RegisterProcess: Unable to register client thread.\n"},
+    };
+    for (const auto& [reply, tables_exist, complaint] : cases) {
+        if (tables_exist) {
+            ASSERT_TRUE(map_shared_tables(CREATE_MAPPINGS, *table_sizes_for(6), magic()));
+        }
         engine_process searcher(member(0));
         packet hello{};
         false_master.ReadMailSlot(hello);
         CMailSlotClient("MorvaneClientServer" + std::to_string(hello.client_id) + magic())
-            .WriteMailSlot({type, hello.client_id, *table_sizes_for(6)});
-        EXPECT_EQ(searcher.wait_for_exit(), 1);
+            .WriteMailSlot({reply, hello.client_id, *table_sizes_for(6)});
+        EXPECT_EQ(searcher.wait_for_exit(), 1) << complaint;
         EXPECT_THAT(searcher.log("err.1"), HasSubstr(complaint));
     }
 }
@@ -217,10 +229,10 @@ TEST(group, relative_directories_mean_the_masters_places) {
 
 #ifdef MORVANE_HAS_X11
 
-TEST(group, a_shown_window_displays_lines_and_closing_it_ends_that_searcher_alone) {
+TEST(group, a_shown_window_displays_lines_and_only_closing_it_ends_that_searcher) {
     // The server keeps its screen in a file, and names its display when it is ready.
     const scratch_directory screen;
-    const auto server = child_process::launch(
+    auto server = child_process::launch(
         {"/usr/bin/Xvfb",
          screen.path(),
          {"-displayfd", "1", "-screen", "0", "1400x700x24", "-fbdir", ".", "-terminate"},
@@ -253,6 +265,13 @@ TEST(group, a_shown_window_displays_lines_and_closing_it_ends_that_searcher_alon
     EXPECT_EQ(master.in_slot(1), 0);
     master.expect_a_legal_reply();
     EXPECT_FALSE(process_has_ended(second));
+
+    // A window that has lost its display has not been closed.
+    const std::string second_output = searcher_file(2, "stdout-cl.txt");
+    master.skip_log(second_output);
+    server.reset();
+    for (int line = 0; line < 2; ++line) master.wait_for_log(second_output, ", rnps=");
+    EXPECT_EQ(master.in_slot(2), second);
 }
 
 #endif
