@@ -15,6 +15,7 @@ mailslot_reader::mailslot_reader(std::string_view name) : listener(listen_at(nam
 std::optional<std::size_t> mailslot_reader::read(std::span<std::byte> buffer) {
     for (;;) {
         std::vector<pollfd> watched;
+        watched.reserve(writers.size() + 1);
         for (const os_handle& writer : writers) watched.push_back({writer.get(), POLLIN, 0});
         watched.push_back({listener.get(), POLLIN, 0});
         if (TEMP_FAILURE_RETRY(poll(watched.data(), watched.size(), -1)) < 0) return std::nullopt;

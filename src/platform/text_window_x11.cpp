@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -117,7 +118,7 @@ private:
         const int screen = DefaultScreen(display);
         const double pixels_per_inch =
             25.4 * DisplayHeight(display, screen) / std::max(DisplayHeightMM(display, screen), 1);
-        const int pixels = static_cast<int>(FONT_POINTS * pixels_per_inch / 72 + 0.5);
+        const int pixels = static_cast<int>(std::lround(FONT_POINTS * pixels_per_inch / 72));
         const std::string name =
             "-*-courier-bold-r-normal--" + std::to_string(pixels) + "-*-*-*-*-*-iso8859-1";
         font = XLoadQueryFont(display, name.c_str());
