@@ -52,21 +52,19 @@ bool is_worth_the_risk(move_word move, const position& p) {
     return supported && exchange_gain(move, p) >= (has_better ? MARGIN_OVER_GOOD_CAPTURE : 0);
 }
 
-// Compacts one list in place. The generators fill the tactical list, and only what overflows it
-// lies in the other two.
-void mark_checks_and_drop_the_hopeless(std::span<move_slot> list, std::int32_t& count,
-                                       const check_squares& enemy_king, int least_gain,
-                                       position& p) {
+// Marks the direct checks and compacts the list in place; returns how many moves are kept.
+int mark_checks_and_drop_the_hopeless(std::span<move_slot> moves, const check_squares& enemy_king,
+                                      int least_gain, position& p) {
     int kept = 0;
-    for (const move_slot slot : list.first(count)) {
+    for (const move_slot slot : moves) {
         const move_word move = move_of(slot) | test_direct_check(move_of(slot), enemy_king);
         if (!gives_check(move) && delta_value[kind_of(move)] < least_gain) continue;
-        if (!is_risky(move) || is_worth_the_risk(move, p)) list[kept++] = move;
+        if (!is_risky(move) || is_worth_the_risk(move, p)) moves[kept++] = move;
     }
-    const int dropped = count - kept;
+    const int dropped = std::ssize(moves) - kept;
     stats.fut_qsce_moves.hits += dropped;
     stats.fut_qsce_moves.chances += dropped;
-    count = kept;
+    return kept;
 }
 
 }  // namespace
@@ -80,13 +78,14 @@ void start_qsce_picker(bool checks_allowed, int least_gain, position& p) {
     fill_enemy_king_squares(enemy_king, p);
     generate_qsce_captures(p);
     if (checks_allowed) generate_qsce_checks(enemy_king, p);
+    // The generators fill the tactical list; only what overflows it lies in the other two.
     picker_state& picker = lists.picker;
-    mark_checks_and_drop_the_hopeless(lists.tactical_list, picker.tactical_count, enemy_king,
-                                      least_gain, p);
-    mark_checks_and_drop_the_hopeless(lists.losing_list, picker.losing_count, enemy_king,
-                                      least_gain, p);
-    mark_checks_and_drop_the_hopeless(lists.quiet_list, picker.quiet_count, enemy_king, least_gain,
-                                      p);
+    picker.tactical_count =
+        mark_checks_and_drop_the_hopeless(tactical_moves(lists), enemy_king, least_gain, p);
+    picker.losing_count =
+        mark_checks_and_drop_the_hopeless(losing_moves(lists), enemy_king, least_gain, p);
+    picker.quiet_count =
+        mark_checks_and_drop_the_hopeless(quiet_moves(lists), enemy_king, least_gain, p);
     sort_moves_by_score(tactical_moves(lists));
 }
 
