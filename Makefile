@@ -2,16 +2,22 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: build play test format clean configure
+# The release build is laid out by a profile of the benchmark, made afresh whenever the program has
+# changed since.
+ifeq ($(PRESET),release)
+PROFILE := profile
+endif
 
-build: configure
+.PHONY: build play test format clean configure profile
+
+build: configure $(PROFILE)
 	cmake --build $(BUILD) --target morvane morvane-bench
 
-play: configure
+play: configure $(PROFILE)
 	cmake --build $(BUILD) --target morvane
 	@scripts/play $(BUILD)/morvane
 
-test: configure
+test: configure $(PROFILE)
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --parallel $$(nproc) --output-on-failure --no-tests=error $(CTEST_FLAGS)
 
@@ -25,3 +31,9 @@ clean:
 configure:
 	@scripts/install-packages build
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+
+profile:
+	@scripts/install-packages build
+	@test -f build/training/build.ninja || cmake --preset training
+	cmake --build build/training --target morvane-bench
+	@scripts/train build/training/morvane-bench build/profile
