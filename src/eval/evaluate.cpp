@@ -84,7 +84,8 @@ int coarse_terms(position& p) {
     return has_flag(p, Ending) ? score : score + evaluate_king_safety(p);
 }
 
-int fine_terms(position& p) {
+// Out of line, so that the calls that leave before it do not pay for the registers that it needs.
+[[gnu::noinline]] int fine_terms(position& p) {
     int score = evaluate_king_placement(p);
     score += evaluate_pieces(p);
     lps = std::max(lps, std::abs(score));

@@ -345,8 +345,9 @@ int special_placements(const position& p, const pawn_cover& cover) {
     return has_flag(p, Ending) ? score : score - harried_by_pawns<Us>(p) - rooks_walled_in<Us>(p);
 }
 
+// Out of line, one body for each colour: the two inlined together crowd the registers.
 template <colour Us>
-int pieces_of(const position& p, const pawn_cover& cover) {
+[[gnu::noinline]] int pieces_of(const position& p, const pawn_cover& cover) {
     constexpr colour Them = other(Us);
     const int king = p.eval_king_sq[Them];
     int score = special_placements<Us>(p, cover), tropism = 0;
