@@ -5,6 +5,7 @@
 #include "board/exchange.h"
 #include "board/geometry.h"
 #include "board/make_move.h"
+#include "eval/pawn_hash.h"
 #include "search/draws.h"
 #include "search/egtb_probe.h"
 #include "search/lines.h"
@@ -227,6 +228,7 @@ int search_mid(int alpha, int beta, int depth, node_flags flags, search_node_typ
                position& p) {
     if (split_was_aborted(p.crntply)) return beta;
     if (job_was_withdrawn()) return STOPPED;
+    prefetch_pht(p);  // for the static score that pruning will want
     const auto known = probe_egtb_in_search(PROBE_AFTER_CAPTURE, alpha, beta, p);
     const bool drawn = !known && is_draw(p, DEEP_FIFTY_LIMIT);
     set_line(p.crntply, drawn ? MARK_DRAW : NO_MOVE);

@@ -7,6 +7,7 @@
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "eval/evaluate.h"
+#include "eval/pawn_hash.h"
 #include "logs/log_files.h"
 #include "search/draws.h"
 #include "search/lines.h"
@@ -119,6 +120,7 @@ int search_moves(quiet_node& node, quiet_checks checks_allowed) {
 
 int Quiescence(int alpha, int beta, int depth, quiet_checks checks_allowed, position& p) {
     if (job_was_withdrawn()) return STOPPED;
+    prefetch_pht(p);  // the static score needs it soon
     pv_table[p.crntply][0] = NO_MOVE;
     if (is_draw(p, DEEP_FIFTY_LIMIT)) return 0;
     if (++stats.qsce_nodes % NODES_BETWEEN_POLLS == 0 && poll_and_check_stop()) return STOPPED;
