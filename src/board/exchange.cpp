@@ -1,6 +1,7 @@
 #include "board/exchange.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <utility>
 
@@ -30,15 +31,20 @@ constexpr auto first_captures = [] {
 }();
 
 // A pinned man may capture only away from its king; moving towards it counts as leaving the pin.
-bool is_tied(int from, int square, const position& p) {
-    return contains(current_ply(p).bindbrd, from) &&
+bool is_tied(int from, int square, bitboard pinned, const position& p) {
+    return contains(pinned, from) &&
            (segment_mask[square][from] & ~segment_mask[square][p.king_sq[p.stm]]);
+}
+
+bool is_tied(int from, int square, const position& p) {
+    return is_tied(from, square, current_ply(p).bindbrd, p);
 }
 
 // The men that still bear on the square of the exchange.
 class contest {
 public:
-    contest(const position& board, int target) : p(board), square(target) {
+    contest(const position& board, int target)
+        : p(board), square(target), pinned(current_ply(board).bindbrd) {
         const bitboard diagonal = diagonal_sliders(p, WHT) | diagonal_sliders(p, BLK);
         const bitboard straight = straight_sliders(p, WHT) | straight_sliders(p, BLK);
         lined_up = (diagonal & diagonal_lines[square]) | (straight & straight_lines[square]);
@@ -54,8 +60,9 @@ public:
     // Takes a man of `side` out, and lets a slider that stood directly behind it join in.
     void withdraw(colour side, int from) {
         attackers &= ~(set_mask(from) & p.brdBC[side]);
+        // Only the line from the square through `from` can hold such a slider.
         if (const bitboard behind = beyond_mask[square][from] & lined_up)
-            attackers |= behind & (diagonal_attacks(p, from) | straight_attacks(p, from));
+            attackers |= behind & attacks_on_line(direction_table[square][from], from);
     }
 
     // Withdraws the cheapest man of `side` that may capture, and returns its type. NO_PIECE when
@@ -65,7 +72,7 @@ public:
             const piece_type type = cheapest_among(candidates, side);
             if (type == KING) return men_of(other(side)) ? NO_PIECE : KING;
             const int from = highest_bit(candidates & men(p, side, type));
-            if (!is_tied(from, square, p)) {
+            if (!is_tied(from, square, pinned, p)) {
                 withdraw(side, from);
                 return type;
             }
@@ -75,6 +82,17 @@ public:
     }
 
 private:
+    // attacks_along for a line that is known to be one, by look-up rather than by branches.
+    bitboard attacks_on_line(direction line, int from) const {
+        static constexpr std::array tables = {&rank_attacks, &file_attacks, &diag_a8h1_attacks,
+                                              &diag_a1h8_attacks};
+        static constexpr std::array boards = {&position::brd, &position::brd90l, &position::brd45l,
+                                              &position::brd45r};
+        static_assert(ALONG_RANK == 2 && ALONG_FILE == 4 && ALONG_A8H1 == 8 && ALONG_A1H8 == 16);
+        const int index = std::countr_zero(unsigned{line}) - 1;
+        return tables[index]->look_up(from, p.*boards[index]);
+    }
+
     piece_type cheapest_among(bitboard candidates, colour side) const {
         for (const piece_type type : {PAWN, KNIGHT, BISHOP, ROOK, QUEEN})
             if (candidates & men(p, side, type)) return type;
@@ -83,6 +101,7 @@ private:
 
     const position& p;
     int square;
+    bitboard pinned;  // the ply's bindbrd
     bitboard attackers;
     bitboard lined_up;  // the sliders that would attack the square on an empty board
 };

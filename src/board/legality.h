@@ -40,15 +40,13 @@ inline void fill_enemy_king_squares(check_squares& record, const position& p) {
     fill_check_squares(p.king_sq[other(p.stm)], record, other(p.stm), p);
 }
 
+// Without a branch, as the search asks it for moves of every type in turn. Empty for a king and for
+// NO_PIECE.
 constexpr bitboard check_squares_for(const check_squares& record, piece_type type) {
-    switch (type) {
-        case PAWN: return record.brdchkP;
-        case KNIGHT: return record.brdchkS;
-        case BISHOP: return record.brdchkG;
-        case ROOK: return record.brdchkW;
-        case QUEEN: return record.brdchkG | record.brdchkW;
-        default: return 0;
-    }
+    const auto only_if = [](bool wanted, bitboard board) { return board & (bitboard{0} - wanted); };
+    return only_if(type == PAWN, record.brdchkP) | only_if(type == KNIGHT, record.brdchkS) |
+           only_if(type == BISHOP || type == QUEEN, record.brdchkG) |
+           only_if(type == ROOK || type == QUEEN, record.brdchkW);
 }
 
 // The men of `side`, its king aside, that attack the record's square.

@@ -197,7 +197,8 @@ struct fast_judge {
     template <piece_type Type>
     auto for_man(int from, bitboard) const {
         constexpr int WEIGHT = quiet_weight[Type];
-        const bool moved_before = contains(current_ply(p).moved_piece_squares[Us][Type], from);
+        // Products rather than conditions: the branches would follow no pattern from move to move.
+        const int moved_before = contains(current_ply(p).moved_piece_squares[Us][Type], from);
         const bitboard unsafe =
             (maps.atkAll[Them] & ~maps.atkAll[Us]) | cheaper_attacks<Us, Type>(maps);
         const int urgency = contains(unsafe, from) ? 3 * WEIGHT / 4 : 0;
@@ -205,7 +206,7 @@ struct fast_judge {
 
         return [=, this](int to, bool favoured) {
             verdict result = judge<Type>(from, to, urgency, favoured);
-            if (moved_before) result.value -= WEIGHT;
+            result.value -= WEIGHT * moved_before;
             if (contains(checks, to) && result.safety != MOVE_LOSING)
                 result.value = result.safety == MOVE_SAFE ? SAFE_CHECK_VALUE : DOUBTFUL_CHECK_VALUE;
             return result;
@@ -215,7 +216,7 @@ struct fast_judge {
     template <piece_type Type>
     verdict judge(int from, int to, int urgency, bool favoured) const {
         constexpr int WEIGHT = quiet_weight[Type], REACH = quiet_reach[Type];
-        const int out_of_favour = favoured ? 0 : -(WEIGHT / 2);
+        const int out_of_favour = -(WEIGHT / 2) * !favoured;
 
         if (!contains(maps.atkAll[Them], to)) {
             const bool flees_along_attack = urgency && has_slider_behind(p, Them, from, to);

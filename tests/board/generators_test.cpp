@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 
 #include "board/history.h"
 #include "board/legality.h"
@@ -124,6 +126,27 @@ TEST(Generators, HistoryBreaksTiesAndAMovedPieceWaits) {
     current_ply(pos).moved_piece_squares[WHT][KNIGHT] = board_of(G1);
     generated_by(fast_quiets);
     EXPECT_EQ(key_of(find_move_by_text(root_lists(), "g1f3")), 32);
+}
+
+// The sort takes a short road when every history score fits in 16 bits, so both roads are fed long
+// lists full of ties, on the key alone and on key and history together.
+TEST(Generators, SortMovesOrdersByKeyThenHistoryAndKeepsTies) {
+    std::mt19937 random(7);
+    for (const std::uint32_t history_limit : {3u, 65535u, 65536u, 0xffffffffu}) {
+        for (int size = 0; size <= std::ssize(move_lists{}.quiet_list); size += 13) {
+            std::vector<move_slot> list;
+            for (int i = 0; i < size; ++i) {
+                const move_word move = with_key(compose_move(WHT, kind::knight, i % 64, i / 64),
+                                                1 + static_cast<int>(random() % 4) * 40);
+                const std::uint32_t score = random() % 2 ? 0 : random() % history_limit;
+                list.push_back(compose_slot(move, random() % 8 ? score : history_limit));
+            }
+            std::vector<move_slot> expected = list;
+            std::ranges::stable_sort(expected, std::greater{}, order_of);
+            sort_moves(list);
+            ASSERT_EQ(list, expected) << "history below " << history_limit << ", size " << size;
+        }
+    }
 }
 
 TEST(Generators, TheSearchGetsOnlyQueenEvasionsAndTwoSoundChecks) {
