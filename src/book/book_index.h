@@ -2,7 +2,6 @@
 // new entries until they are saved.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 
 #include "book/book_format.h"

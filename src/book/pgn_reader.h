@@ -14,7 +14,8 @@ struct pgn_game {
     std::optional<std::string_view> result, fen, variant;  // the values of these tags
     std::vector<std::string_view> moves;                   // without check signs and annotations
 
-    // The moves do not begin at number 1, or a comment or variation is never closed.
+    // The moves do not begin at number 1, a comment or variation is never closed, or a variation
+    // is closed that was never opened.
     bool malformed = false;
 };
 

@@ -10,6 +10,7 @@
 #include "distrib/message_log.h"
 #include "distrib/registry.h"
 #include "distrib/searcher.h"
+#include "egtb/registration.h"
 #include "logs/log_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -158,17 +159,14 @@ std::string path_for_searcher(std::string_view path) {
 }
 
 std::string path_list_for_searcher(std::string_view list) {
-    constexpr std::string_view SEPARATORS = ",;";
     // A working directory with a separator in its name can only be reached from below.
-    const bool can_be_listed = path_for_searcher("").find_first_of(SEPARATORS) == std::string::npos;
+    const bool can_be_listed =
+        path_for_searcher("").find_first_of(DIRECTORY_SEPARATORS) == std::string::npos;
     std::string result;
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find_first_of(SEPARATORS, start), list.size());
-        const std::string_view entry = list.substr(start, end - start);
+    for_each_listed_directory(list, [&](std::string_view entry, std::string_view separator) {
         result += can_be_listed ? path_for_searcher(entry) : (fs::path("..") / entry).string();
-        result += list.substr(end, 1);
-        start = end + 1;
-    }
+        result += separator;
+    });
     return result;
 }
 

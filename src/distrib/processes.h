@@ -24,6 +24,7 @@ std::string path_list_for_searcher(std::string_view list);
 // Sends a searcher's standard output and standard error to files in its directory.
 bool RedirStdStreams();
 
+// Starts a searcher's message log under its slot number; `on_close` is StartMessageLog's.
 bool LaunchMessageLog(void (*on_close)());
 
 // A searcher leaves the group; the master returns when its searchers are gone. The caller then ends

@@ -158,12 +158,9 @@ int register_directory(std::string_view directory) {
 int register_directories(std::string_view list) {
     drive_survey drives;
     int last = 0;
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find_first_of(",;", start), list.size());
-        const std::string_view directory = list.substr(start, end - start);
+    for_each_listed_directory(list, [&](std::string_view directory, std::string_view) {
         if (drives.is_usable(directory)) last = std::max(last, register_directory(directory));
-        start = end + 1;
-    }
+    });
     return last;
 }
 

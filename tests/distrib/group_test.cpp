@@ -69,7 +69,7 @@ struct group : engine_process {
     std::unique_ptr<named_memory> registry, splits;
 };
 
-TEST(group, searchers_register_take_jobs_and_quit) {
+TEST(ProcessGroup, SearchersRegisterTakeJobsAndQuit) {
     group master(4);
     const process_id searchers[] = {master.in_slot(1), master.in_slot(2)};
     EXPECT_EQ(master.in_slot(0), master.pid());
@@ -94,7 +94,7 @@ TEST(group, searchers_register_take_jobs_and_quit) {
     EXPECT_THAT(master.log("err.1"), Not(HasSubstr("==%")));
 }
 
-TEST(group, finds_the_same_mates_as_one_process) {
+TEST(ProcessGroup, FindsTheSameMatesAsOneProcess) {
     const auto verdicts = [](int par_number) {
         group master(par_number);
         std::vector<std::string> found;
@@ -118,7 +118,7 @@ TEST(group, finds_the_same_mates_as_one_process) {
     EXPECT_EQ(verdicts(4), alone);
 }
 
-TEST(group, plays_on_when_searchers_are_killed_even_with_the_lock) {
+TEST(ProcessGroup, PlaysOnWhenSearchersAreKilledEvenWithTheLock) {
     group master(4);
     master.think_about(BUSY_FEN);
     master.wait_for_jobs();
@@ -130,7 +130,7 @@ TEST(group, plays_on_when_searchers_are_killed_even_with_the_lock) {
     master.expect_a_legal_reply();
 }
 
-TEST(group, leaves_nothing_behind_when_the_master_is_killed) {
+TEST(ProcessGroup, LeavesNothingBehindWhenTheMasterIsKilled) {
     group master(2);
     engine_process outsider(member(0));
     outsider.wait_for_log("stdout.1", STARTED);
@@ -148,7 +148,7 @@ TEST(group, leaves_nothing_behind_when_the_master_is_killed) {
     wait_for([&] { return process_has_ended(master.in_slot(1)); });
 }
 
-TEST(group, master_logs_bad_packets_and_goes_on_answering) {
+TEST(ProcessGroup, MasterLogsBadPacketsAndGoesOnAnswering) {
     group master(0);
     const mailslot_writer slot("MorvaneServerServer" + magic());
     const auto post = [&](const auto& message) {
@@ -170,7 +170,7 @@ TEST(group, master_logs_bad_packets_and_goes_on_answering) {
     EXPECT_EQ(reply.sizes.ht_size, table_sizes_for(6)->ht_size);
 }
 
-TEST(group, searcher_fails_on_a_wrong_reply_on_missing_tables_and_without_a_master_to_follow) {
+TEST(ProcessGroup, SearcherFailsOnAWrongReplyOnMissingTablesAndWithoutAMasterToFollow) {
     CMailSlotServer false_master("MorvaneServerServer" + magic());
     const struct {
         packet_type reply;
@@ -195,7 +195,7 @@ TEST(group, searcher_fails_on_a_wrong_reply_on_missing_tables_and_without_a_mast
     }
 }
 
-TEST(group, a_failed_launch_ends_the_master_and_the_earlier_searchers) {
+TEST(ProcessGroup, AFailedLaunchEndsTheMasterAndTheEarlierSearchers) {
     const scratch_directory directory;
     write_file(directory / "ThdSearcher-2", "in the way");
     engine_launch launch = member(4);
@@ -206,7 +206,7 @@ TEST(group, a_failed_launch_ends_the_master_and_the_earlier_searchers) {
     EXPECT_THAT(master.log(searcher_file(1, "stdin.1")), HasSubstr("quit"));
 }
 
-TEST(group, an_engine_without_par_passes_over_magics_that_are_taken) {
+TEST(ProcessGroup, AnEngineWithoutParPassesOverMagicsThatAreTaken) {
     // Those of the next half second, in which it should come to choose.
     std::vector<mailslot_reader> taken;
     for (std::int64_t now = clock_ms(), number = now; number < now + 500; ++number)
@@ -215,7 +215,7 @@ TEST(group, an_engine_without_par_passes_over_magics_that_are_taken) {
     engine.wait_for_log("stdout.1", "==%%> Distribution: Server Process.\n");
 }
 
-TEST(group, relative_directories_mean_the_masters_places) {
+TEST(ProcessGroup, RelativeDirectoriesMeanTheMastersPlaces) {
     const scratch_directory directory;
     create_directory(directory / "my logs");
     engine_launch launch = member(2);
@@ -229,7 +229,7 @@ TEST(group, relative_directories_mean_the_masters_places) {
 
 #ifdef MORVANE_HAS_X11
 
-TEST(group, a_shown_window_displays_lines_and_only_closing_it_ends_that_searcher) {
+TEST(ProcessGroup, AShownWindowDisplaysLinesAndOnlyClosingItEndsThatSearcher) {
     // The server keeps its screen in a file, and names its display when it is ready.
     const scratch_directory screen;
     auto server = child_process::launch(

@@ -16,8 +16,9 @@ namespace {
 
 constexpr move_word ANY_MOVE = 1;
 
-struct jobs : search_fixture {
-    ~jobs() override {
+class Jobs : public search_fixture {
+protected:
+    ~Jobs() override {
         ctl_client = false;
         ctl_dist_stop = false;
         dist_job_ply = ROOT_PLY;
@@ -57,7 +58,7 @@ struct jobs : search_fixture {
     const std::unique_ptr<position> own = std::make_unique<position>();
 };
 
-TEST_F(jobs, come_from_the_split_point_that_most_needs_help) {
+TEST_F(Jobs, ComeFromTheSplitPointThatMostNeedsHelp) {
     group_record().deepest_split = 4;
     open_by_hand(2);
     EXPECT_FALSE(distrib_choose_job()) << "the master keeps the first two plies";
@@ -75,14 +76,14 @@ TEST_F(jobs, come_from_the_split_point_that_most_needs_help) {
     EXPECT_FALSE(distrib_choose_job());
 }
 
-TEST_F(jobs, are_looked_for_without_the_lock) {
+TEST_F(Jobs, AreLookedForWithoutTheLock) {
     group_record().deepest_split = 4;
     open_by_hand(4).slot_count = 1;
     const distrib_lock held_by_the_master;
     EXPECT_FALSE(distrib_fetch_job(*own));
 }
 
-TEST_F(jobs, bring_the_masters_tables_and_parameters) {
+TEST_F(Jobs, BringTheMastersTablesAndParameters) {
     offer("8/pp4k1/8/8/8/8/PP4K1/8 b - -", "a7a6 a2a3", "b7b6", 2000);
     const phase_tables masters = phase_data;
     reset_phase_tables();
@@ -99,7 +100,7 @@ TEST_F(jobs, bring_the_masters_tables_and_parameters) {
     EXPECT_FALSE(distrib_fetch_job(*own));
 }
 
-TEST_F(jobs, see_a_repetition_of_the_masters_path_whatever_becomes_of_the_record) {
+TEST_F(Jobs, SeeARepetitionOfTheMastersPathWhateverBecomesOfTheRecord) {
     offer("6k1/8/8/8/8/8/Q7/1R4K1 b - -", "g8h8 g1h1 h8g7 h1g1", "g7h8", -2);
     const auto job = distrib_fetch_job(*own);
     ASSERT_TRUE(job);
@@ -108,7 +109,7 @@ TEST_F(jobs, see_a_repetition_of_the_masters_path_whatever_becomes_of_the_record
     EXPECT_EQ(std::memcmp(&own->rep3table, &group_record().rep3_copy, sizeof own->rep3table), 0);
 }
 
-TEST_F(jobs, stop_when_the_master_has_moved_on) {
+TEST_F(Jobs, StopWhenTheMasterHasMovedOn) {
     offer(BUSY_FEN, "a2a3 a6b7", "e2d3", 0);
     const auto job = distrib_fetch_job(*own);
     ASSERT_TRUE(job);
@@ -116,7 +117,7 @@ TEST_F(jobs, stop_when_the_master_has_moved_on) {
     EXPECT_TRUE(is_stopped(search_job(*job, *own)));
 }
 
-TEST_F(jobs, the_lock_is_taken_back_from_a_dead_holder_that_nobody_has_reaped) {
+TEST_F(Jobs, TheLockIsTakenBackFromADeadHolderThatNobodyHasReaped) {
     const pid_t holder = fork();
     if (holder == 0) {
         usleep(20000);

@@ -10,8 +10,9 @@ namespace {
 using testing::ElementsAre;
 
 // A title and lines 1 to 9, of which three fit the window.
-struct message_log : testing::Test {
-    message_log() {
+class MessageLog : public testing::Test {
+protected:
+    MessageLog() {
         log.resize({.rows = 3, .columns = 50, .capital_halves = 2});
         for (int line = 1; line <= 9; ++line) log.append(std::to_string(line) + '\n');
     }
@@ -21,7 +22,7 @@ struct message_log : testing::Test {
     message_lines log{"title"};
 };
 
-TEST_F(message_log, follows_new_lines_only_while_the_view_is_at_the_end) {
+TEST_F(MessageLog, FollowsNewLinesOnlyWhileTheViewIsAtTheEnd) {
     EXPECT_THAT(log.page().lines, ElementsAre("7", "8", "9"));
     log.scroll(VERTICAL, SCROLL_LINE_UP, 0);
     log.append("10");
@@ -31,7 +32,7 @@ TEST_F(message_log, follows_new_lines_only_while_the_view_is_at_the_end) {
     EXPECT_THAT(log.page().lines, ElementsAre("9", "10", "11"));
 }
 
-TEST_F(message_log, keeps_every_scroll_within_the_text) {
+TEST_F(MessageLog, KeepsEveryScrollWithinTheText) {
     const struct {
         scroll_request request;
         int track, top;
@@ -50,7 +51,7 @@ TEST_F(message_log, keeps_every_scroll_within_the_text) {
     EXPECT_EQ(log.page().horizontal.position, 0);
 }
 
-TEST_F(message_log, survives_appends_while_it_is_freed) {
+TEST_F(MessageLog, SurvivesAppendsWhileItIsFreed) {
     std::thread writer([&] {
         for (int line = 0; line < 5000; ++line) log.append("more");
     });
@@ -59,7 +60,7 @@ TEST_F(message_log, survives_appends_while_it_is_freed) {
     EXPECT_TRUE(log.page().lines.empty());
 }
 
-TEST(searcher_window, stands_in_columns_of_three) {
+TEST(SearcherWindow, StandsInColumnsOfThree) {
     EXPECT_THAT(searcher_window(1, true),
                 testing::FieldsAre("Morvane searcher 1", 80, 30, 1200, 300, true));
     EXPECT_THAT(searcher_window(6, false),

@@ -371,7 +371,7 @@ constexpr known_length KNOWN_LENGTHS[] = {
     {"k(bn|r[nb]|q[nbr])pkq", 1, 17028023040},
 };
 
-TEST(catalogue, lengths_are_those_of_the_files) {
+TEST(Catalogue, LengthsAreThoseOfTheFiles) {
     for (const auto& [names, side, length] : KNOWN_LENGTHS) {
         const testing::Matcher<std::string> pattern = testing::MatchesRegex(names);
         int matches = 0;
@@ -401,7 +401,7 @@ constexpr int SPLIT_TABLES[] = {
     405, 406, 407, 408, 409, 410, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422,
     423, 424, 425, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437, 438, 439, 440};
 
-TEST(catalogue, flags_fit_the_tables) {
+TEST(Catalogue, FlagsFitTheTables) {
     const auto bearing = [](std::uint32_t flag) {
         std::set<int> tables;
         for (const egtb_desc& desc : TABLES)
@@ -440,13 +440,13 @@ TEST(catalogue, flags_fit_the_tables) {
     EXPECT_EQ(unsplit_over_4_gb, 37);
 }
 
-TEST(catalogue, names_are_counted_by_side) {
+TEST(Catalogue, NamesAreCountedBySide) {
     EXPECT_EQ(parse_egtb_name("kqrrkp"), (material_counts{0, 0, 0, 2, 1, 1, 0, 0, 0, 0}));
     EXPECT_EQ(parse_egtb_name("kbnxk"), (material_counts{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // One test, because the registry never forgets.
-TEST(catalogue, registry_finds_exactly_the_registered_material) {
+TEST(Catalogue, RegistryFindsExactlyTheRegisteredMaterial) {
     const auto find = [](std::string_view name) {
         return find_egtb_by_counts(parse_egtb_name(name));
     };

@@ -58,13 +58,13 @@ void expect_totals(pawn_variant variant, std::span<const known_total> totals, in
     }
 }
 
-TEST(enumerations, totals_are_those_of_the_files) {
+TEST(Enumerations, TotalsAreThoseOfTheFiles) {
     init_enumerations();
     expect_totals(WITH_PAWNS, TOTALS_WITH_PAWNS, square_named("d8"));
     expect_totals(PAWNLESS, TOTALS_WITHOUT_PAWNS, square_named("d4"));
 }
 
-TEST(piece_list, gives_each_man_once_in_the_order_of_the_list) {
+TEST(PieceList, GivesEachManOnceInTheOrderOfTheList) {
     egtb_piece_list list = {piece_word(KING, 5), piece_word(ROOK, 9), piece_word(PAWN, 20),
                             piece_word(ROOK, 7), EGTB_LIST_END,       piece_word(ROOK, 30)};
     EXPECT_EQ(list[1], 0x0009fffcu);

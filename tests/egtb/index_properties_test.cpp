@@ -71,7 +71,7 @@ void for_each_placing(table_position& position, bitboard squares, const Visit& v
 
 // The positions visited are no images of each other, but for the two that the files keep of kings
 // on the long diagonal. The test of symmetries shows that all other positions fall on these.
-TEST(index_properties, positions_of_up_to_four_men_have_entries_of_their_own) {
+TEST(IndexProperties, PositionsOfUpToFourMenHaveEntriesOfTheirOwn) {
     for_each_side(1, EGTB_FIRST_FIVE_MEN - 1, [](table_position position) {
         std::vector<bool> taken(position.desc->length[position.side]);
         int pair = 0;
@@ -119,7 +119,7 @@ std::uint64_t highest_legal_index(table_position position) {
     return highest;
 }
 
-TEST(index_properties, every_file_ends_with_a_legal_position) {
+TEST(IndexProperties, EveryFileEndsWithALegalPosition) {
     for_each_side(1, EGTB_TABLE_COUNT, [](const table_position& position) {
         const egtb_desc& desc = *position.desc;
         if (&desc == &table_named("kpppkp")) return;
@@ -175,7 +175,7 @@ void expect_symmetries(const table_position& position, std::mt19937& random) {
     }
 }
 
-TEST(index_properties, random_positions_lie_in_the_file_and_share_it_with_their_images) {
+TEST(IndexProperties, RandomPositionsLieInTheFileAndShareItWithTheirImages) {
     std::mt19937 random(1);
     for_each_side(1, EGTB_TABLE_COUNT, [&](const table_position& men) {
         const bool en_passant_cut_off = men.side == 0 && men.desc == &table_named("kpppkp");
@@ -191,7 +191,7 @@ TEST(index_properties, random_positions_lie_in_the_file_and_share_it_with_their_
 }
 
 // The sanitizers watch the tables here.
-TEST(index_properties, any_squares_are_safe_and_the_lists_are_used_up) {
+TEST(IndexProperties, AnySquaresAreSafeAndTheListsAreUsedUp) {
     std::mt19937 random(2);
     for_each_side(1, EGTB_TABLE_COUNT, [&](const table_position& position) {
         for (int i = 0; i < 100; ++i) {

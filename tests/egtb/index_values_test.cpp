@@ -138,7 +138,7 @@ table_position position_of(const known_index& known) {
     return position;
 }
 
-TEST(index_values, are_those_of_the_files) {
+TEST(IndexValues, AreThoseOfTheFiles) {
     init_enumerations();
     for (const known_index& known : KNOWN_INDICES) {
         const table_position position = position_of(known);
@@ -147,7 +147,7 @@ TEST(index_values, are_those_of_the_files) {
 }
 
 // The entries that the value look-up corrects all have A's pawns on e3 and e4 and B's on file b.
-TEST(index_values, of_the_corrected_kppkp_entries_belong_to_their_positions) {
+TEST(IndexValues, OfTheCorrectedKppkpEntriesBelongToTheirPositions) {
     init_enumerations();
     std::set<std::uint64_t> missing = {56802428, 56811076, 56849992, 56858640,
                                        59592489, 67775659, 71071628};
