@@ -18,11 +18,12 @@ constexpr verdict REPETITION = {"Trzykrotne powstanie pozycji 1/2-1/2\n",
 constexpr verdict NO_MATING_FORCE = {"Brak sily matujacej 1/2-1/2\n",
                                      "1/2-1/2 {Draw insuffucient material}\n"};
 
-}  // namespace
-
+// Whether a bare king faces at most one knight or bishop.
 bool insufficient_material(const position& p) {
     return !all_pawns(p) && p.w_all_rq + p.b_all_rq == 0 && p.w_all_nb + p.b_all_nb <= 1;
 }
+
+}  // namespace
 
 std::optional<verdict> find_draw_claim() {
     if (move_count(root_lists) == 0) return std::nullopt;

@@ -5,16 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "board/position.h"
-
 namespace morvane {
 
 struct verdict {
     std::string_view log_text, result_line;
 };
-
-// Whether a bare king faces at most one knight or bishop.
-bool insufficient_material(const position& p);
 
 // A draw by the fifty-move rule or by repetition, in a game position that has a legal move.
 std::optional<verdict> find_draw_claim();

@@ -9,6 +9,12 @@
 namespace morvane {
 namespace {
 
+text_buffer log_timestamp() {
+    const wall_time now = local_wall_time();
+    return formatted("===> %02d:%02d:%02d.%d <===\n", now.hour, now.minute, now.second,
+                     now.millisecond);
+}
+
 void append_entry(const char* name, stamping stamp, std::string_view lead, std::string_view text,
                   std::string_view tail) {
     const text_buffer path = formatted("%s%c%s", log_dir.c_str(), PATH_SEPARATOR, name);
@@ -16,12 +22,6 @@ void append_entry(const char* name, stamping stamp, std::string_view lead, std::
 }
 
 }  // namespace
-
-text_buffer log_timestamp() {
-    const wall_time now = local_wall_time();
-    return formatted("===> %02d:%02d:%02d.%d <===\n", now.hour, now.minute, now.second,
-                     now.millisecond);
-}
 
 void log_stdin(std::string_view text, stamping stamp) {
     append_entry("stdin.1", stamp, "", text, "\n");

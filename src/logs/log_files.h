@@ -15,8 +15,6 @@ inline std::string log_dir = ".";
 // Whether the time-stamp line goes before an entry.
 enum stamping : bool { UNSTAMPED, STAMPED };
 
-text_buffer log_timestamp();
-
 // "stdin.1": what the interface sent. Adds a line end.
 void log_stdin(std::string_view text, stamping stamp);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/history.h"
 #include "egtb/probe.h"
 #include "search/control.h"
 #include "search/guided_search.h"
-#include "search/parameters.h"
 #include "search/scores.h"
 #include "search/statistics.h"
 #include "search/time_check.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "board/generators.h"
+#include "board/history.h"
 #include "board/legality.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/killers.h"
 #include "search/node.h"
-#include "search/parameters.h"
 #include "search/root_order.h"
 #include "search/statistics.h"
 #include "search/threats.h"

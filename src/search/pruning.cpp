@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "board/exchange.h"
+#include "board/history.h"
 #include "board/legality.h"
 #include "eval/evaluate.h"
-#include "search/parameters.h"
 #include "search/statistics.h"
 #include "search/threats.h"
 

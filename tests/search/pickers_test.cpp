@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <random>
 
-#include "board/legality.h"
 #include "search/killers.h"
 #include "search/quiescence_picker.h"
 #include "search/search_fixture.h"

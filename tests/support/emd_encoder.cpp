@@ -11,6 +11,24 @@ namespace {
 constexpr int SMALL_SYMBOLS = 64, FIRST_MATCH = 256;
 constexpr std::size_t SHORTEST_USEFUL_MATCH = 3;
 
+class canonical_code {
+public:
+    explicit canonical_code(const code_lengths& lengths) : bits(lengths), codes(lengths.size()) {
+        std::uint32_t next = 0;
+        for (int length = 1; length <= 31; ++length, next *= 2)
+            for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol)
+                if (lengths[symbol] == length) codes[symbol] = next++;
+        // The only symbol of a code goes without saying.
+        if (std::accumulate(lengths.begin(), lengths.end(), 0) == 1) std::ranges::fill(bits, 0);
+    }
+
+    void put(bit_writer& out, int symbol) const { out.put(codes.at(symbol), bits.at(symbol)); }
+
+private:
+    code_lengths bits;
+    std::vector<std::uint32_t> codes;
+};
+
 // A symbol and the plain bits that follow it.
 struct token {
     int symbol;
@@ -141,15 +159,6 @@ bit_writer& bit_writer::put(std::uint64_t field, int bits) {
         written.back() = static_cast<char>(written.back() | (field >> bits & 1) << free_bits);
     }
     return *this;
-}
-
-canonical_code::canonical_code(const code_lengths& lengths) : bits(lengths), codes(lengths.size()) {
-    std::uint32_t next = 0;
-    for (int length = 1; length <= 31; ++length, next *= 2)
-        for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol)
-            if (lengths[symbol] == length) codes[symbol] = next++;
-    // The only symbol of a code goes without saying.
-    if (std::accumulate(lengths.begin(), lengths.end(), 0) == 1) std::ranges::fill(bits, 0);
 }
 
 void put_code_lengths(bit_writer& out, const code_lengths& lengths) {

@@ -23,16 +23,6 @@ private:
 // One length for each symbol; 0 for a symbol that does not occur.
 using code_lengths = std::vector<std::uint8_t>;
 
-class canonical_code {
-public:
-    explicit canonical_code(const code_lengths& lengths);
-    void put(bit_writer& out, int symbol) const { out.put(codes.at(symbol), bits.at(symbol)); }
-
-private:
-    code_lengths bits;
-    std::vector<std::uint32_t> codes;
-};
-
 void put_code_lengths(bit_writer& out, const code_lengths& lengths);
 
 // What a header says, for tests that make up their own blocks.

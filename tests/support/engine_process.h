@@ -34,7 +34,6 @@ public:
     engine_process& operator=(const engine_process&) = delete;
 
     int pid() const { return child; }
-    const std::filesystem::path& directory() const { return home; }
 
     // One or more lines; the last line end is added.
     void send(std::string_view lines);
