@@ -7,8 +7,6 @@
 namespace morvane {
 namespace {
 
-constexpr int KEY_EVEN = 64;
-
 // The key says how many pawns the move wins or loses in the exchange; a king's move gets neither.
 void add_evasion(move_word move, position& p) {
     const int pawns = piece_of(move) == KING ? 0 : exchange_gain(move, p) / piece_value[PAWN];
