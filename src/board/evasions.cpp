@@ -1,3 +1,6 @@
+// The generator of answers to a check, shared by all the searches. Its moves alone are legal as
+// they stand: it keeps pinned men in place and the king off attacked squares.
+
 #include <algorithm>
 
 #include "board/exchange.h"
