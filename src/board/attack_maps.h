@@ -38,9 +38,6 @@ constexpr auto maps_of(auto& maps, colour side) {
         return piece_maps{maps.cntH[side], maps.fldH[side], maps.atkH[side], maps.atkHU[side]};
 }
 
-template <class Count, class Squares, class Attacks, class Union>
-piece_maps(Count&, Squares&, Attacks&, Union&) -> piece_maps<Count, Squares, Attacks, Union>;
-
 // Calls visit(square, attacks) for each man of a type, from the last listed to the first. Moves of
 // equal rank are tried in this order.
 template <piece_type Type>

@@ -8,7 +8,7 @@
 namespace morvane {
 namespace {
 
-constexpr int KEY_WINNING = 128, KEY_EVEN = 64;
+constexpr int KEY_WINNING = 128;
 constexpr int KEY_RECAPTURE = 2;
 constexpr int KEY_EN_PASSANT = 130;
 constexpr int KEY_PROMOTION = KEY_WINNING + piece_key[QUEEN];

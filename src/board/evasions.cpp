@@ -1,3 +1,6 @@
+// The generator of answers to a check, shared by all the searches. Its moves alone are legal as
+// they stand: it keeps pinned men in place and the king off attacked squares.
+
 #include <algorithm>
 
 #include "board/exchange.h"
@@ -6,8 +9,6 @@
 
 namespace morvane {
 namespace {
-
-constexpr int KEY_EVEN = 64;
 
 // The key says how many pawns the move wins or loses in the exchange; a king's move gets neither.
 void add_evasion(move_word move, position& p) {

@@ -45,6 +45,8 @@ bool en_passant_exposes_king(int from, bitboard lines, const position& p) {
     return false;
 }
 
+// Only the square that a double push passes over is tested for a man: the caller has already
+// found the landing square empty.
 bitboard pawn_push_targets(int from, const position& p) {
     const bitboard single = shifted(set_mask(from), forward(p.stm)) & ~p.brd;
     return single | shifted(single & relative_rank_mask(p.stm, RANK_3), forward(p.stm));

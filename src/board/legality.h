@@ -89,6 +89,8 @@ bitboard squares_behind_king(const position& p);
 // The pawns that can take en passant, less those that would leave their king open along the rank.
 bitboard en_passant_capturers(const position& p);
 
+// For the two kinds that the pins do not settle: en passant, which takes two men off the king's
+// lines, and the null move, which is barred in check and while NullMv is set.
 bool check_special_legality(move_word move, const position& p);
 
 // For a move from a generator, which has dealt with everything but pins.

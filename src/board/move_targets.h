@@ -8,6 +8,9 @@ namespace morvane {
 
 inline constexpr std::array<int, 6> piece_key = {1, 3, 3, 7, 15, 18};
 
+// The key of a tactical move that neither wins nor loses in the exchange.
+constexpr int KEY_EVEN = 64;
+
 // Calls visit(from, to) for each pawn capture onto one of the targets.
 template <colour Us>
 void for_each_pawn_capture(const attack_maps& maps, bitboard targets, auto visit) {

@@ -23,10 +23,16 @@ int minor_lead(const position& p, colour side) {
     return minor_count(p, side) - minor_count(p, other(side));
 }
 
+// Both sides' piece material in the engine's units, where a game starts with 12000.
+constexpr int FEW_PIECES = 3600, SOME_PIECES = 4800, HALF_THE_PIECES = 6000;
+
 // The rooks are the stronger on an empty board, the queen on a full one.
 int queen_against_two_rooks(const position& p) {
     const int pieces = p.all_w_pcs + p.all_b_pcs;
-    return pieces <= 3600 ? -90 : pieces <= 4800 ? -35 : pieces <= 6000 ? 0 : 35;
+    return pieces <= FEW_PIECES        ? -90
+           : pieces <= SOME_PIECES     ? -35
+           : pieces <= HALF_THE_PIECES ? 0
+                                       : 35;
 }
 
 // The corrections are from the side of `us`, who has the extra piece.

@@ -312,6 +312,8 @@ struct pawn_cover {
     by_colour<bitboard> files;   // the files with a pawn of that side
     bitboard passer_files;       // of either side
 
+    // A side has a pawn on a file exactly when the square of that file on its first rank lies
+    // behind one, so that rank, cut to a byte, is the set of its files.
     explicit pawn_cover(const position& p)
         : behind{squares_behind(WHT, p.brdP[WHT]), squares_behind(BLK, p.brdP[BLK])},
           files{whole_files(behind[WHT] >> A1), whole_files(behind[BLK])},
