@@ -24,7 +24,7 @@ int sum_of_terms(position& p) {
            evaluate_king_placement(p) + evaluate_pieces(p);
 }
 
-TEST(evaluate, doubles_the_terms_but_not_a_recognisers_score) {
+TEST(Evaluate, DoublesTheTermsButNotARecognisersScore) {
     expect_scores(whites_score,
                   {
                       {START_FEN, 2 * (-14 + 27 - 25)},
@@ -37,7 +37,7 @@ TEST(evaluate, doubles_the_terms_but_not_a_recognisers_score) {
                   });
 }
 
-TEST(evaluate, adds_the_patterns_that_span_several_terms) {
+TEST(Evaluate, AddsThePatternsThatSpanSeveralTerms) {
     expect_scores([](position& p) { return whites_score(p) / 2 - sum_of_terms(p); },
                   {
                       {"4k3/B7/1p6/8/8/8/6P1/4K3 w", -175},
@@ -46,7 +46,7 @@ TEST(evaluate, adds_the_patterns_that_span_several_terms) {
                   });
 }
 
-TEST(evaluate, scales_down_bishops_of_opposite_colours) {
+TEST(Evaluate, ScalesDownBishopsOfOppositeColours) {
     const struct {
         std::string_view fen;
         int first_percent, second_percent = 100;
@@ -68,7 +68,7 @@ TEST(evaluate, scales_down_bishops_of_opposite_colours) {
     }
 }
 
-TEST(evaluate, leaves_on_material_alone_except_in_the_ending) {
+TEST(Evaluate, LeavesOnMaterialAloneExceptInTheEnding) {
     position& p = game_position(QUEEN_UP);
     const auto leaves_at_once = [&](int alpha, int beta) {
         eval_stats = {};
@@ -88,7 +88,7 @@ TEST(evaluate, leaves_on_material_alone_except_in_the_ending) {
     EXPECT_FALSE(leaves_at_once(0, 1));
 }
 
-TEST(evaluate, leaves_before_the_pieces_by_a_margin_of_at_most_two_pawns) {
+TEST(Evaluate, LeavesBeforeThePiecesByAMarginOfAtMostTwoPawns) {
     position& p = game_position(START_FEN);  // whose pieces cancel out
     for (const auto& [swing, margin] : {std::pair(125, 250), std::pair(300, 400)}) {
         lps = swing;
@@ -104,7 +104,7 @@ TEST(evaluate, leaves_before_the_pieces_by_a_margin_of_at_most_two_pawns) {
     EXPECT_EQ(evaluate(-2000, -1000, game_position("k7/4p3/8/8/3NK3/8/8/8 w")), 0);
 }
 
-TEST(evaluate, remembers_the_largest_swing_of_the_piece_terms) {
+TEST(Evaluate, RemembersTheLargestSwingOfThePieceTerms) {
     position& p = game_position("2b4k/RR6/8/8/8/8/7P/K7 b");
     const int swing = evaluate_king_placement(p) + evaluate_pieces(p);
     ASSERT_GT(swing, INITIAL_LPS);
@@ -112,7 +112,7 @@ TEST(evaluate, remembers_the_largest_swing_of_the_piece_terms) {
     EXPECT_EQ(lps, swing);
 }
 
-TEST(evaluate, damps_the_leaves_as_the_fifty_move_count_grows) {
+TEST(Evaluate, DampsTheLeavesAsTheFiftyMoveCountGrows) {
     position& p = game_position("k7/8/4P3/4K3/8/8/8/8 w");
     const struct {
         int fifty, remaining, expected;
@@ -128,7 +128,7 @@ TEST(evaluate, damps_the_leaves_as_the_fifty_move_count_grows) {
 }
 
 // The sanitizers watch over the tables that are indexed by material and by tropism.
-TEST(evaluate, copes_with_a_board_full_of_promoted_pieces) {
+TEST(Evaluate, CopesWithABoardFullOfPromotedPieces) {
     for (const std::string_view fen :
          {"1QQQRRR1/QQQRRRk1/QQQRRRR1/NNNNNNNN/NNBBBBBB/BBBB4/p6p/K7 b",
           "7k/8/8/8/8/QQQQ4/QQQQQ2p/K7 b"}) {
@@ -137,7 +137,7 @@ TEST(evaluate, copes_with_a_board_full_of_promoted_pieces) {
     }
 }
 
-TEST(phase_tables, follow_the_phase_and_the_side_to_move) {
+TEST(PhaseTables, FollowThePhaseAndTheSideToMove) {
     game_position(START_FEN);
     EXPECT_EQ(phase_data.pawn_advance[WHT][B6], 17);
     EXPECT_EQ(phase_data.pawn_advance[BLK][E7], -7);

@@ -14,7 +14,7 @@ int development(position& p) {
     return evaluate_white_development(p) + evaluate_black_development(p);
 }
 
-TEST(development, is_urged_on_a_side_that_has_not_castled) {
+TEST(Development, IsUrgedOnASideThatHasNotCastled) {
     expect_scores(development, {
                                    {"4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -", -24},
                                    {"4k3/8/8/8/3P4/2N5/PPP1PPPP/R1BQKBNR w KQ -", -24 - 6},
@@ -25,7 +25,7 @@ TEST(development, is_urged_on_a_side_that_has_not_castled) {
                                });
 }
 
-TEST(development, charges_for_castling_given_up_since_the_root) {
+TEST(Development, ChargesForCastlingGivenUpSinceTheRoot) {
     const auto after_king_move = [](position& p) {
         make_move(move_named(p, p.stm == WHT ? "e1f1" : "e8f8"), p);
         return development(p);
@@ -38,7 +38,7 @@ TEST(development, charges_for_castling_given_up_since_the_root) {
     EXPECT_EQ(development(pos), 24 + 2);
 }
 
-TEST(king_safety, finds_the_danger_index) {
+TEST(KingSafety, FindsTheDangerIndex) {
     const auto danger_to_mover = [](position& p) {
         evaluate_king_safety(p);
         return seen_by(p.stm, p.king_danger[p.stm]);
@@ -59,7 +59,7 @@ TEST(king_safety, finds_the_danger_index) {
                   });
 }
 
-TEST(king_safety, turns_danger_and_placement_into_a_score) {
+TEST(KingSafety, TurnsDangerAndPlacementIntoAScore) {
     expect_scores(evaluate_king_safety,
                   {{"3qk3/ppp2ppp/8/8/8/6P1/PPP2P1P/3Q2K1 w", (-41 / 4 - 16) - (-21 / 4 - 60)}});
 
@@ -68,7 +68,7 @@ TEST(king_safety, turns_danger_and_placement_into_a_score) {
     EXPECT_EQ(p.eval_king_sq, (by_colour<int>{G1, B8}));
 }
 
-TEST(king_placement, minds_the_back_rank_and_in_the_ending_the_centre) {
+TEST(KingPlacement, MindsTheBackRankAndInTheEndingTheCentre) {
     const auto in_middlegame = [](position& p) {
         force_phase(p, Middle);
         return evaluate_king_placement(p);

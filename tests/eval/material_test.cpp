@@ -20,7 +20,7 @@ int correction(std::string_view white, std::string_view black) {
     return evaluate_material(p) - p.material / 2;
 }
 
-TEST(material, corrects_each_imbalance_for_either_colour) {
+TEST(Material, CorrectsEachImbalanceForEitherColour) {
     const struct {
         std::string_view ours, theirs;
         int expected;
@@ -39,7 +39,7 @@ TEST(material, corrects_each_imbalance_for_either_colour) {
     }
 }
 
-TEST(endgames, are_recognised_for_either_colour) {
+TEST(Endgames, AreRecognisedForEitherColour) {
     const struct {
         std::string_view fen;
         endgame_code code, mirror_code = code;
@@ -67,7 +67,7 @@ TEST(endgames, are_recognised_for_either_colour) {
     }
 }
 
-TEST(endgames, drive_the_weaker_king_to_where_it_can_be_mated) {
+TEST(Endgames, DriveTheWeakerKingToWhereItCanBeMated) {
     expect_scores(evaluate_mating_ending, {
                                               {"4k3/8/4K3/8/8/8/8/R7 w", 90 + 15},
                                               {"8/8/8/8/8/5K2/B7/N6k w", 120 + 15},
@@ -77,7 +77,7 @@ TEST(endgames, drive_the_weaker_king_to_where_it_can_be_mated) {
                                           });
 }
 
-TEST(endgames, favour_a_lone_pawn_on_the_seventh_over_two_that_are_held) {
+TEST(Endgames, FavourALonePawnOnTheSeventhOverTwoThatAreHeld) {
     expect_scores(evaluate_rook_pawn_ending,
                   {
                       {"r3k3/8/8/4P3/8/5P2/1p6/1R4K1 w", -66},

@@ -18,9 +18,9 @@ std::string head_without_scratch(position& p) {
     return head_of(p);
 }
 
-class pawn_hash : public testing::Test {
+class PawnHash : public testing::Test {
 protected:
-    ~pawn_hash() override { attach_pht({}); }
+    ~PawnHash() override { attach_pht({}); }
 
     void attach(std::size_t entries) {
         memory.assign(entries, {});
@@ -31,7 +31,7 @@ protected:
     std::mt19937 random{1};
 };
 
-TEST_F(pawn_hash, indexes_by_the_key_modulo_any_size) {
+TEST_F(PawnHash, IndexesByTheKeyModuloAnySize) {
     for (const std::uint32_t size : {1, 2, 3, 4096, 5099, 280350}) {
         attach(size);
         for (const std::uint32_t key : {0U, size - 1, size, 0x80000000, ~0U, ~0U / size * size})
@@ -39,7 +39,7 @@ TEST_F(pawn_hash, indexes_by_the_key_modulo_any_size) {
     }
 }
 
-TEST_F(pawn_hash, probes_three_slots_round_the_end_and_then_replaces_the_fourth) {
+TEST_F(PawnHash, ProbesThreeSlotsRoundTheEndAndThenReplacesTheFourth) {
     position& p = game_position(BUSY_FEN);
     constexpr int SIZE = 5;
     p.phk = SIZE - 2;
@@ -55,14 +55,14 @@ TEST_F(pawn_hash, probes_three_slots_round_the_end_and_then_replaces_the_fourth)
     EXPECT_EQ(count_used_pht(), 0U);
 }
 
-TEST_F(pawn_hash, is_not_used_without_pawns) {
+TEST_F(PawnHash, IsNotUsedWithoutPawns) {
     attach(4);
     full_score(game_position("4k3/8/4K3/8/8/8/8/R7 w"));
     EXPECT_EQ(eval_stats.pht_hit + count_used_pht(), 0U);
 }
 
 // Along a game, so that an entry is also found again with other pieces round the same pawns.
-TEST_F(pawn_hash, hits_and_misses_score_alike_and_leave_the_position_alone) {
+TEST_F(PawnHash, HitsAndMissesScoreAlikeAndLeaveThePositionAlone) {
     game_position(START_FEN);
     attach(101);
     std::uint32_t hits = 0;
@@ -81,7 +81,7 @@ TEST_F(pawn_hash, hits_and_misses_score_alike_and_leave_the_position_alone) {
 }
 
 // The sanitizers watch over the reads.
-TEST_F(pawn_hash, a_torn_entry_gives_no_worse_than_a_wrong_score) {
+TEST_F(PawnHash, ATornEntryGivesNoWorseThanAWrongScore) {
     attach(1);
     const auto tear_and_evaluate = [&](position& p) {
         if (!all_pawns(p)) return;

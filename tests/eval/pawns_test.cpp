@@ -16,7 +16,7 @@
 namespace morvane {
 namespace {
 
-TEST(pawn_tables, hold_the_spans_gaps_and_squares_of_the_pawns) {
+TEST(PawnTables, HoldTheSpansGapsAndSquaresOfThePawns) {
     for (const auto& [files, gap] :
          {std::pair(0x81, 6), {0x03, 0}, {0x04, 0}, {0x85, 4}, {0x00, 0}})
         EXPECT_EQ(file_gap[files], gap) << files;
@@ -38,7 +38,7 @@ TEST(pawn_tables, hold_the_spans_gaps_and_squares_of_the_pawns) {
     EXPECT_EQ(knight_outpost[BLK][E3], 12);
 }
 
-TEST(pawn_structure, scores_each_feature) {
+TEST(PawnStructure, ScoresEachFeature) {
     const auto without_advance = [](position& p) {
         phase_data.pawn_advance = {};
         return evaluate_pawn_structure(p).score;
@@ -65,7 +65,7 @@ TEST(pawn_structure, scores_each_feature) {
                   });
 }
 
-TEST(pawn_structure, finds_passers_and_candidates) {
+TEST(PawnStructure, FindsPassersAndCandidates) {
     const struct {
         std::string_view fen;
         int passers, candidates;
@@ -95,7 +95,7 @@ TEST(pawn_structure, finds_passers_and_candidates) {
     }
 }
 
-TEST(pawn_structure, keeps_the_differences_between_the_colours) {
+TEST(PawnStructure, KeepsTheDifferencesBetweenTheColours) {
     constexpr std::string_view E_PAWN_WITH_HELPER = "k7/7p/3p4/8/4P3/3P4/8/K7 w";
     EXPECT_EQ(game_position(E_PAWN_WITH_HELPER).pawn_info.w_candidate_files, 0x10);
     EXPECT_EQ(game_position(mirrored(E_PAWN_WITH_HELPER)).pawn_info.b_candidate_files, 0);
@@ -105,7 +105,7 @@ TEST(pawn_structure, keeps_the_differences_between_the_colours) {
     EXPECT_EQ(game_position(mirrored(DEFENDED_PASSER)).pawn_info.passer_links, 2);
 }
 
-TEST(pawn_structure, rates_the_shelters) {
+TEST(PawnStructure, RatesTheShelters) {
     using shelters = std::array<std::uint8_t, 4>;
     const std::pair<std::string_view, shelters> cases[] = {
         {"k7/pppppppp/8/8/8/6P1/PPPPPP1P/K7 w", {2, 0, 0, 0}},
@@ -125,7 +125,7 @@ TEST(pawn_structure, rates_the_shelters) {
     }
 }
 
-TEST(passed_pawns, are_scored_singly_and_in_pairs) {
+TEST(PassedPawns, AreScoredSinglyAndInPairs) {
     expect_scores(
         evaluate_passed_pawns,
         {
@@ -147,7 +147,7 @@ TEST(passed_pawns, are_scored_singly_and_in_pairs) {
         });
 }
 
-TEST(passed_pawns, earn_bonuses_by_the_defenders_material) {
+TEST(PassedPawns, EarnBonusesByTheDefendersMaterial) {
     expect_scores(evaluate_passers_and_candidates,
                   {
                       {"4k3/8/8/8/8/8/P6P/4K3 w", (20 + 96) * 95 / 100 + 48},
@@ -160,7 +160,7 @@ TEST(passed_pawns, earn_bonuses_by_the_defenders_material) {
                   });
 }
 
-TEST(pawn_race, is_decided_by_counting_moves) {
+TEST(PawnRace, IsDecidedByCountingMoves) {
     expect_scores(evaluate_pawn_race,
                   {
                       {"8/8/8/P6p/8/8/8/K1k5 w", 300},

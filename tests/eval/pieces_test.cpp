@@ -16,7 +16,7 @@ auto pieces_in(std::uint32_t phase) {
     };
 }
 
-TEST(pieces, knights_like_outposts_and_fear_pawns) {
+TEST(Pieces, KnightsLikeOutpostsAndFearPawns) {
     expect_scores(pieces_in(Middle), {
                                          {"8/8/4N3/3P4/8/8/8/K6k b", 6 + 12 + 12},
                                          {"7n/8/4N3/3P4/8/8/8/K6k b", 6 + 12 + 6 + 50},
@@ -28,7 +28,7 @@ TEST(pieces, knights_like_outposts_and_fear_pawns) {
     expect_scores(pieces_in(Ending), {{"8/3p4/4N3/8/8/8/8/K6k b", 6}});
 }
 
-TEST(pieces, bishops_want_room) {
+TEST(Pieces, BishopsWantRoom) {
     expect_scores(pieces_in(Middle), {
                                          {"8/8/8/3B4/8/8/8/K6k b", 6 + 13 + 3},
                                          {"8/8/2p5/3B4/8/8/8/K6k b", 6 + 11 - 12 + 3},
@@ -47,7 +47,7 @@ TEST(pieces, bishops_want_room) {
                                      });
 }
 
-TEST(pieces, fianchetto_holes_cost_by_what_can_use_them) {
+TEST(Pieces, FianchettoHolesCostByWhatCanUseThem) {
     // The bishop on h8 is worth -18, the enemy's on a6 1, and its queen on a4 8.
     expect_scores(
         pieces_in(Middle),
@@ -62,7 +62,7 @@ TEST(pieces, fianchetto_holes_cost_by_what_can_use_them) {
         });
 }
 
-TEST(pieces, rooks_want_files_passers_and_the_seventh) {
+TEST(Pieces, RooksWantFilesPassersAndTheSeventh) {
     expect_scores(pieces_in(Middle),
                   {
                       {"8/8/8/3R4/8/8/8/K6k b", 4 + 20 + 3},
@@ -78,7 +78,7 @@ TEST(pieces, rooks_want_files_passers_and_the_seventh) {
     expect_scores(pieces_in(Opening), {{"7k/8/8/8/8/4K3/P7/RN6 b", 16 - 20 - 7}});
 }
 
-TEST(pieces, queens_want_to_be_near_an_exposed_king) {
+TEST(Pieces, QueensWantToBeNearAnExposedKing) {
     expect_scores(pieces_in(Middle), {
                                          {"8/8/8/8/3Q4/8/8/K6k b", 12 + 3},
                                          {"7k/RQ6/8/8/8/8/8/K7 b", 20 + 30 + 24 + 10},

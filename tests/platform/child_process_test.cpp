@@ -17,7 +17,7 @@ std::string read_to_end(const os_handle& stream) {
     return text;
 }
 
-TEST(child_process, gets_its_arguments_directory_variables_and_input_as_they_are) {
+TEST(ChildProcess, GetsItsArgumentsDirectoryVariablesAndInputAsTheyAre) {
     const scratch_directory directory;
     setenv("REPLACED", "old", 1);
     setenv("KEPT", "kept", 1);
@@ -36,14 +36,14 @@ TEST(child_process, gets_its_arguments_directory_variables_and_input_as_they_are
     EXPECT_FALSE(child->write_input("nobody reads this\n"));
 }
 
-TEST(child_process, ends_with_its_object) {
+TEST(ChildProcess, EndsWithItsObject) {
     auto child = child_process::launch({"/bin/sleep", "/", {"1000"}, {}});
     const process_id id = child->id();
     child.reset();
     EXPECT_TRUE(process_has_ended(id));
 }
 
-TEST(child_process, reports_a_missing_program_or_directory) {
+TEST(ChildProcess, ReportsAMissingProgramOrDirectory) {
     EXPECT_FALSE(child_process::launch({"/no/such/program", "/", {}, {}}));
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(child_process::launch({"/bin/sh", "/no/such/directory", {}, {}}));

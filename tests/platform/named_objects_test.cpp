@@ -19,7 +19,7 @@ std::span<const std::byte> bytes_of(std::string_view text) {
     return std::as_bytes(std::span(text));
 }
 
-TEST(named_memory, is_shared_by_name_and_outlives_its_creator) {
+TEST(NamedMemory, IsSharedByNameAndOutlivesItsCreator) {
     constexpr std::size_t BYTES = (5 << 20) + 4;
     auto created = named_memory::create(own_name(), BYTES);
     ASSERT_TRUE(created);
@@ -38,12 +38,12 @@ TEST(named_memory, is_shared_by_name_and_outlives_its_creator) {
     EXPECT_EQ(named_memory::create(own_name(), BYTES)->as<int>().back(), 0);
 }
 
-TEST(named_memory, refuses_more_than_the_machine_has) {
+TEST(NamedMemory, RefusesMoreThanTheMachineHas) {
     EXPECT_FALSE(named_memory::create(own_name(), std::size_t{1} << 45));
     EXPECT_EQ(errno, ENOMEM);
 }
 
-TEST(named_memory, takes_any_text_for_a_name) {
+TEST(NamedMemory, TakesAnyTextForAName) {
     const std::string long_name = own_name() + std::string(300, 'x');
     std::vector<std::unique_ptr<named_memory>> all;
     for (const std::string& name : {long_name + 'a', long_name + 'b', own_name("../../tmp/ %s")}) {
@@ -52,7 +52,7 @@ TEST(named_memory, takes_any_text_for_a_name) {
     }
 }
 
-TEST(named_semaphore, counts_up_to_its_maximum_and_wakes_a_waiter) {
+TEST(NamedSemaphore, CountsUpToItsMaximumAndWakesAWaiter) {
     named_semaphore first(own_name(), 2), second(own_name(), 2);
     EXPECT_FALSE(first.release(3));
     EXPECT_TRUE(first.release(2));
@@ -71,7 +71,7 @@ TEST(named_semaphore, counts_up_to_its_maximum_and_wakes_a_waiter) {
     waiter.join();
 }
 
-TEST(mailslot, has_one_owner_and_delivers_whole_messages_with_their_real_size) {
+TEST(Mailslot, HasOneOwnerAndDeliversWholeMessagesWithTheirRealSize) {
     EXPECT_FALSE(mailslot_writer(own_name()));
     mailslot_reader slot(own_name());
     ASSERT_TRUE(slot);
@@ -87,7 +87,7 @@ TEST(mailslot, has_one_owner_and_delivers_whole_messages_with_their_real_size) {
     EXPECT_EQ(buffer[0], std::byte{'c'});
 }
 
-TEST(mailslot, tells_a_writer_when_it_is_gone) {
+TEST(Mailslot, TellsAWriterWhenItIsGone) {
     std::optional<mailslot_reader> slot(own_name());
     const mailslot_writer writer(own_name());
     slot.reset();
@@ -96,7 +96,7 @@ TEST(mailslot, tells_a_writer_when_it_is_gone) {
     EXPECT_TRUE(mailslot_reader(own_name()));
 }
 
-TEST(local_socket, refuses_another_user) {
+TEST(LocalSocket, RefusesAnotherUser) {
     if (geteuid() != 0) GTEST_SKIP() << "only the superuser can play two users";
     constexpr uid_t STRANGER = 65534;
     const std::string name = own_name();
