@@ -10,15 +10,11 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/huge_pages.h"
 #include "platform/local_socket.h"
 
 namespace morvane {
 namespace {
-
-constexpr std::size_t HUGE_PAGE = 2 << 20;
-
-// MADV_COLLAPSE, which the C library's headers may be too old to know.
-constexpr int COLLAPSE_INTO_HUGE_PAGES = 25;
 
 // A memory file of any size is granted, and the process killed when it comes to use it.
 bool machine_can_hold(std::size_t bytes) {
