@@ -177,6 +177,13 @@ int search_again(mid_node& node, move_word move, child_kind child) {
     }
 }
 
+// While a quiet move is searched, the slot of the next one can come from memory.
+void prefetch_next_quiet(const mid_node& node) {
+    const picker_state& picker = node.picker;
+    if (picker.move_phase == PHASE_QUIETS && picker.quiet_next < picker.quiet_count)
+        prefetch_ht(move_of(node.entry.lists.quiet_list[picker.quiet_next]), node.p);
+}
+
 maybe_score search_later_move(mid_node& node, move_word move) {
     const pruning_verdict verdict =
         node.picker.pruning_on ? judge_later_move(node, move, node.opp_check_squares) : SEARCH;
@@ -184,6 +191,7 @@ maybe_score search_later_move(mid_node& node, move_word move) {
 
     const child_kind child = choose_child(node, move);
     prepare_later_move(node, move, child, verdict);
+    prefetch_next_quiet(node);
     make_move(move, node.p);
     int score = search_child(node, child, node.alpha + NULL_WINDOW, NODE_SCOUT,
                              node.entry.lmr_reduction, node.depth);
