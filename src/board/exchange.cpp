@@ -1,7 +1,6 @@
 #include "board/exchange.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <utility>
 
@@ -62,7 +61,7 @@ public:
         attackers &= ~(set_mask(from) & p.brdBC[side]);
         // Only the line from the square through `from` can hold such a slider.
         if (const bitboard behind = beyond_mask[square][from] & lined_up)
-            attackers |= behind & attacks_on_line(direction_table[square][from], from);
+            attackers |= behind & attacks_along_a_line(p, direction_table[square][from], from);
     }
 
     // Withdraws the cheapest man of `side` that may capture, and returns its type. NO_PIECE when
@@ -82,17 +81,6 @@ public:
     }
 
 private:
-    // attacks_along for a line that is known to be one, by look-up rather than by branches.
-    bitboard attacks_on_line(direction line, int from) const {
-        static constexpr std::array tables = {&rank_attacks, &file_attacks, &diag_a8h1_attacks,
-                                              &diag_a1h8_attacks};
-        static constexpr std::array boards = {&position::brd, &position::brd90l, &position::brd45l,
-                                              &position::brd45r};
-        static_assert(ALONG_RANK == 2 && ALONG_FILE == 4 && ALONG_A8H1 == 8 && ALONG_A1H8 == 16);
-        const int index = std::countr_zero(unsigned{line}) - 1;
-        return tables[index]->look_up(from, p.*boards[index]);
-    }
-
     piece_type cheapest_among(bitboard candidates, colour side) const {
         for (const piece_type type : {PAWN, KNIGHT, BISHOP, ROOK, QUEEN})
             if (candidates & men(p, side, type)) return type;

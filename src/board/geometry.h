@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "board/position.h"
@@ -167,6 +168,17 @@ inline bitboard attacks_along(const position& p, direction line, int square) {
         case ALONG_A1H8: return attacks_on_a1h8(p, square);
         default: return 0;
     }
+}
+
+// The same for a line that is known to be one, by look-up rather than by branches.
+inline bitboard attacks_along_a_line(const position& p, direction line, int square) {
+    static constexpr std::array tables = {&rank_attacks, &file_attacks, &diag_a8h1_attacks,
+                                          &diag_a1h8_attacks};
+    static constexpr std::array boards = {&position::brd, &position::brd90l, &position::brd45l,
+                                          &position::brd45r};
+    static_assert(ALONG_RANK == 2 && ALONG_FILE == 4 && ALONG_A8H1 == 8 && ALONG_A1H8 == 16);
+    const int index = std::countr_zero(unsigned{line}) - 1;
+    return tables[index]->look_up(square, p.*boards[index]);
 }
 
 // The men of `side` that move along such a line.
