@@ -1,0 +1,229 @@
+"""Plays refereed games under xboard, without a screen, and prints the score and every fault.
+
+Each opening of openings.txt is played with both colours, in a folder of its own that keeps the
+games and the engine's logs. The exit code is 1 when Morvane is at fault in any game: an illegal or
+refused move, a false claim, a crash, a hang, a loss on time, or a process left behind. A crash of
+the opponent is the opponent's fault; with --replay such a pair is played again, once.
+
+    scripts/match --opponent phalanx --games 56 --jobs 8
+    scripts/match --control 3:00 --ponder --searchers 3 --jobs 2
+    scripts/match --tablebases build/tablebases --position "8/8/3k4/8/8/2QK4/8/6r1 w - - 0 1"
+"""
+
+import argparse
+import collections
+import concurrent.futures
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+SCRIPTS = pathlib.Path(__file__).resolve().parent
+BUILD = SCRIPTS.parent / "build"
+OPENINGS = (SCRIPTS / "openings.txt").read_text().splitlines()
+OPPONENTS = {"fairymax": "fairymax", "phalanx": "phalanx -l- -b-", "hoichess": "hoichess -x"}
+
+CONTROL = re.compile(r"(?:(?P<moves>\d+)/)?(?P<minutes>\d+):(?P<seconds>\d\d)(?:\+(?P<inc>\d+))?")
+GAME = re.compile(r'\[White "([^"]*)".*?\{([^}]*)\}\s+(1-0|0-1|1/2-1/2|\*)\s*(?=\[Event|\Z)', re.S)
+PROPER_END = re.compile(r"mate|resign|repetition|50.move|fifty|material|drawn|long game", re.I)
+FAULTY_END = re.compile(r"false|forfeit|illegal|invalid|time|flag|exit", re.I)
+
+# Morvane is xboard's first chess program and the opponent its second. xboard notices a program
+# that has died when it next writes to it.
+OPPONENT_CRASHED = "Error writing to second chess program"
+MORVANE_BROKEN = "first chess program"
+CLOCK = re.compile(r"^time (\d+)\s*$", re.M)
+
+
+def control(text):
+    match = CONTROL.fullmatch(text)
+    if not match:
+        raise argparse.ArgumentTypeError("write it as 0:10+1, 40/1:00 or 3:00")
+    return argparse.Namespace(text=text, **{k: int(v or 0) for k, v in match.groupdict().items()})
+
+
+def read_arguments():
+    parser = argparse.ArgumentParser(
+        description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter
+    )
+    add = parser.add_argument
+    add("--engine", type=pathlib.Path, default=BUILD / "release/morvane")
+    add("--opponent", choices=OPPONENTS, default="fairymax")
+    add("--games", type=int, default=2, help="rounded up to an even number")
+    add("--control", type=control, default="0:10+1", help="0:10+1 (default), 40/1:00, 3:00")
+    add("--jobs", type=int, default=1, help="games at a time; mind the number of cores")
+    add("--ponder", action="store_true")
+    add("--book", type=pathlib.Path, help="the folder of a book, which then chooses the openings")
+    add("--tablebases", type=pathlib.Path, help="a folder of tablebases")
+    add("--position", help="a FEN that every game starts from, in place of the openings")
+    add("--longest", type=int, default=250, help="after so many moves the referee calls a draw")
+    add("--searchers", type=int, default=0)
+    add("--folder", type=pathlib.Path, default=BUILD / "match", help="where to keep the games")
+    add("--replay", action="store_true", help="play a pair again, once, when the opponent crashed")
+    return parser.parse_args()
+
+
+def referee_command(settings, pair):
+    engine = "./morvane -ht 32"
+    if settings.tablebases:
+        engine += " -egtb 16"
+    if settings.searchers:
+        engine += f" -par match{os.getpid()}x{pair} {2 * settings.searchers}"
+    clock = settings.control
+    options = {
+        "fcp": engine,
+        "scp": OPPONENTS[settings.opponent],
+        "mg": 2,
+        "matchPause": 100,
+        "tc": f"{clock.minutes}:{clock.seconds:02}",
+        **({"mps": clock.moves} if clock.moves else {"inc": clock.inc}),
+        **({"lgf": "opening.pgn", "lgi": 1} if settings.position or not settings.book else {}),
+        "ponderNextMove": str(settings.ponder).lower(),
+        "adjudicateDrawMoves": settings.longest,
+        "autoCallFlag": "true",
+        "testLegality": "true",
+        "testClaims": "true",
+        "soundMove": "",
+        "popupExitMessage": "false",
+        "saveSettingsOnExit": "false",
+        "sgf": "games.pgn",
+    }
+    words = [word for name, value in options.items() for word in (f"-{name}", str(value))]
+    return ["xboard", "-noGUI", *words]
+
+
+def longest_seconds(clock, moves):
+    """For both sides of both games, with room for starting up."""
+    periods = moves // clock.moves + 1 if clock.moves else 1
+    return 4 * (periods * (60 * clock.minutes + clock.seconds) + moves * clock.inc) + 60
+
+
+def processes_in(folder):
+    for process in pathlib.Path("/proc").glob("[0-9]*"):
+        try:
+            if (process / "cwd").readlink().is_relative_to(folder):
+                yield int(process.name), (process / "comm").read_text().strip()
+        except OSError:
+            pass
+
+
+def clear_up(folder):
+    """Kills what still runs in the folder after a grace; returns whether Morvane was among it."""
+    deadline = time.monotonic() + 10
+    while (left := dict(processes_in(folder))) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    for process in left:
+        os.kill(process, signal.SIGKILL)
+    return "morvane" in left.values()
+
+
+def read(path):
+    return path.read_text(errors="replace") if path.exists() else ""
+
+
+# What became of a pair of games: Morvane's points and how each game ended, Morvane's faults,
+# whether the opponent crashed, and the least centiseconds that Morvane's clock held after a move.
+Pair = collections.namedtuple("Pair", "folder games faults opponent_crashed least_clock")
+
+
+def play_games(settings, pair, folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    (folder / "morvane").symlink_to(settings.engine.resolve())
+    if settings.position:
+        opening = f'[Event "?"]\n[SetUp "1"]\n[FEN "{settings.position}"]\n\n*\n'
+    else:
+        opening = f'[Event "?"]\n\n{OPENINGS[pair % len(OPENINGS)]} *\n'
+    (folder / "opening.pgn").write_text(opening)
+    for name in ("idx", "dat") if settings.book else ():
+        (folder / name).symlink_to(settings.book.resolve() / name)
+    environment = {**os.environ, "HOME": str(folder)}
+    if settings.tablebases:
+        environment["EGTB4MORVANE"] = str(settings.tablebases.resolve())
+
+    faults, unfinished = [], []  # the opponent's crash explains the second kind
+    with open(folder / "xboard.log", "w") as log:
+        try:
+            subprocess.run(referee_command(settings, pair), cwd=folder, env=environment,
+                           stdout=log, stderr=log,
+                           timeout=longest_seconds(settings.control, settings.longest))
+        except subprocess.TimeoutExpired:
+            unfinished.append("the games did not end")
+    if clear_up(folder):
+        faults.append("a process was left behind")
+    if "Illegal move" in read(folder / "stdout.1"):
+        faults.append("a move was refused")
+
+    games = []
+    for white, ending, result in GAME.findall(read(folder / "games.pgn")):
+        points = {"1-0": 1, "0-1": 0}.get(result, 0.5)
+        games.append((points if "Morvane" in white else 1 - points, " ".join(ending.split())))
+    if len(games) != 2:
+        unfinished.append(f"{len(games)} of 2 games were recorded")
+
+    referee_log = read(folder / "xboard.log")
+    crashed = OPPONENT_CRASHED in referee_log and MORVANE_BROKEN not in referee_log
+    if not crashed:
+        faults += unfinished
+    # Each "time" tells Morvane its clock as its last move left it, with the increment added.
+    increment = 100 * settings.control.inc
+    clocks = [int(clock) - increment for clock in CLOCK.findall(read(folder / "stdin.1"))]
+    return Pair(folder, games, faults, crashed, min(clocks, default=None))
+
+
+def play_pair(settings, pair):
+    folder = (settings.folder / f"{pair + 1:03}").resolve()
+    played = play_games(settings, pair, folder)
+    if played.opponent_crashed and settings.replay:
+        aside = folder.with_name(f"{folder.name}-opponent-crashed")
+        shutil.rmtree(aside, ignore_errors=True)
+        folder.rename(aside)
+        print(f"{aside}: the opponent crashed, so the pair is played again", flush=True)
+        played = play_games(settings, pair, folder)
+    return played
+
+
+def main():
+    settings = read_arguments()
+    if "MORVANE_MATCH_DISPLAY" not in os.environ:  # start again on an invisible screen
+        groups = ["interface", "referee", settings.opponent]
+        subprocess.run([SCRIPTS / "install-packages", *groups], check=True)
+        os.environ.update(MORVANE_MATCH_DISPLAY="1", PATH=os.environ["PATH"] + ":/usr/games")
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-noreset", sys.executable, *sys.argv])
+
+    tally, own_faults, least_clock = collections.Counter(), 0, None
+    with concurrent.futures.ThreadPoolExecutor(settings.jobs) as pool:
+        pairs = range((settings.games + 1) // 2)
+        for folder, games, faults, crashed, clock in pool.map(
+                lambda pair: play_pair(settings, pair), pairs):
+            if crashed:
+                print(f"{folder}: the opponent's fault: it crashed", flush=True)
+            if clock is not None:
+                least_clock = clock if least_clock is None else min(least_clock, clock)
+            for points, ending in games:
+                tally[points] += 1
+                if PROPER_END.search(ending) and not FAULTY_END.search(ending):
+                    continue
+                if points == 1:
+                    print(f"{folder}: the opponent's fault: {ending}", flush=True)
+                else:
+                    faults.append(ending)
+            for fault in faults:
+                print(f"{folder}: FAULT: {fault}", flush=True)
+            own_faults += len(faults)
+
+    played = sum(tally.values())
+    percent = 100 * (tally[1] + tally[0.5] / 2) / max(played, 1)
+    print(f"Morvane against {settings.opponent} at {settings.control.text}: {played} games, "
+          f"+{tally[1]} ={tally[0.5]} -{tally[0]}, {percent:.1f} %, {own_faults} faults")
+    if least_clock is not None:
+        print(f"The least that Morvane's clock held after a move: {least_clock / 100:.2f} s")
+    return 1 if own_faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
