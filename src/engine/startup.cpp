@@ -16,7 +16,6 @@
 #include "engine/input.h"
 #include "engine/options.h"
 #include "engine/shutdown.h"
-#include "engine/time_allocation.h"
 #include "engine/turn.h"
 #include "eval/evaluate.h"
 #include "logs/log_files.h"
@@ -97,10 +96,7 @@ void start_tablebases() {
 
 void connect_search() {
     search_hooks.command_is_waiting = command_is_pending;
-    search_hooks.poll_command = [] {
-        poll_command();
-        stop_before_flag_falls();
-    };
+    search_hooks.poll_command = [] { poll_command(); };
 }
 
 // A searcher's position belongs to its client thread, and its tables to the master's game.

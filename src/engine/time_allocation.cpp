@@ -246,11 +246,4 @@ bool is_too_late_to_iterate() {
     return clock_csec() - search_start_csec >= budget * (budget >= SHORT_MOVE ? 80 : 65) / 100;
 }
 
-void stop_before_flag_falls() {
-    // With less than two minutes there are no extensions.
-    if (ctl_thinking && ctl_xboard && clock_exceeds_minutes(2) &&
-        clock_csec() - move_arrival_csec > share(0.9, csec_left[xboard_colour]))
-        ctl_time_elapsed = true;
-}
-
 }  // namespace morvane

@@ -6,9 +6,7 @@
 
 namespace morvane {
 
-// When the engine's own clock began to run.
-inline std::int64_t move_arrival_csec = 0;
-
+// The engine's own clock begins to run.
 void start_own_clock();
 
 // So many moves in the base time, or with none the whole game, perhaps with an increment.
@@ -23,9 +21,5 @@ void adjust_time_after_pondering(bool is_hit);
 
 // Whether so much of the budget is gone that another iteration would hardly finish.
 bool is_too_late_to_iterate();
-
-// A ponder hit and a time extension together can stretch the largest budget beyond the whole clock.
-// Ends such a search while a tenth of the clock is left.
-void stop_before_flag_falls();
 
 }  // namespace morvane

@@ -23,6 +23,9 @@ void resume_search();
 // root's lists.
 int search_iteration(int iteration, position& p);
 
+// How long the upkeep of the tables after the last iteration took, in milliseconds.
+inline std::int64_t upkeep_ms = 0;
+
 // Whether root_line() comes from the iteration just run, even if that was stopped.
 inline bool iteration_gave_a_line(const position& p) {
     return p.plies[ROOT_PLY].moves_searched != 0 || p.pv_changed;

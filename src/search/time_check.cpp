@@ -5,6 +5,7 @@
 #include "logs/log_files.h"
 #include "platform/clock.h"
 #include "search/control.h"
+#include "search/iteration.h"
 #include "search/parameters.h"
 #include "search/scores.h"
 #include "search/statistics.h"
@@ -123,6 +124,21 @@ void grant_small_extension() {
     });
 }
 
+// The interface stops the engine's clock only when the move reaches it, and after the search the
+// tables' upkeep comes first. So once the search has a move, it ends while the clock still holds
+// that much, with room to spare, even in the iterations that the budget may not cut short. A clock
+// of more than two minutes keeps a tenth, since a ponder hit and a time extension together can
+// stretch the largest budget beyond the whole clock; with less there are no extensions.
+bool flag_is_near(std::int64_t now_ms) {
+    if (!ctl_thinking || !ctl_xboard || !ctl_timed) return false;
+    if (pv_saved_iteration == 0 && !iteration_gave_a_line(pos)) return false;
+    const std::int64_t clock = csec_left[xboard_colour];
+    const std::int64_t usable = clock_exceeds_minutes(2)
+                                    ? static_cast<std::int64_t>(0.9 * clock)
+                                    : clock - LEAST_CLOCK_KEPT - 2 * upkeep_ms / 10;
+    return now_ms / 10 - move_arrival_csec > usable;
+}
+
 bool budget_is_used_up(std::int64_t now_ms) {
     if (!ctl_thinking || (ctl_xboard && !ctl_timed)) return false;
     if (pv_saved_iteration < FIRST_TRUSTED_ITERATION) return false;
@@ -151,7 +167,7 @@ bool check_time(bool initialising) {
     if (extension_pending && !ctl_pondering) settle_pending_extension();
 
     const std::int64_t now = clock_ms();
-    if (budget_is_used_up(now)) {
+    if (budget_is_used_up(now) || flag_is_near(now)) {
         ctl_time_elapsed = true;
         return false;
     }

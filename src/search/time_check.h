@@ -12,9 +12,16 @@ inline std::uint32_t csec_for_move = 0;      // the budget of the current move
 inline std::int64_t search_start_csec = 0;   // from when it counts
 inline std::int64_t seconds_per_move = 600;  // the budget outside xboard mode
 
-// The engine's clock is csec_left[xboard_colour].
+// The engine's clock is csec_left[xboard_colour], as the interface last told it, and has run since
+// move_arrival_csec: the opponent's move, or the order to move.
 inline by_colour<int> csec_left;
 inline colour xboard_colour = WHT;
+inline std::int64_t move_arrival_csec = 0;
+
+// What a short clock must still hold when a search ends, besides twice the time that the tables'
+// upkeep takes. A move needs a few milliseconds to reach the interface, which stops the clock only
+// then; the rest carries the quick moves that follow once the clock is that low.
+constexpr std::int64_t LEAST_CLOCK_KEPT = 30;
 
 // Evaluations in 1.2 seconds.
 inline int machine_speed_index = 250000;
@@ -34,9 +41,9 @@ void reset_time_extensions();
 
 bool clock_exceeds_minutes(int minutes);
 
-// Sets ctl_time_elapsed when the budget is used up. Returns true on a tick, the moment to execute
-// commands: every 200 ms, and whenever one is waiting. Most calls return at once; an initialising
-// call, made at the root, never does.
+// Sets ctl_time_elapsed when the budget is used up, or when the engine's clock is nearly so.
+// Returns true on a tick, the moment to execute commands: every 200 ms, and whenever one is
+// waiting. Most calls return at once; an initialising call, made at the root, never does.
 bool check_time(bool initialising);
 
 // Checks the time, executes a command on a tick, and tells whether the search must now unwind.

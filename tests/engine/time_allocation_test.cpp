@@ -6,7 +6,6 @@
 
 #include "engine/game_record.h"
 #include "platform/clock.h"
-#include "search/control.h"
 #include "search/time_check.h"
 
 namespace morvane {
@@ -125,18 +124,6 @@ TEST(TimeAllocation, PonderHitGivesTimeBack) {
         EXPECT_EQ(time_extension_reduce, reduce);
     }
     extension_pending = false;
-}
-
-TEST(TimeAllocation, NoBudgetOutlastsTheClock) {
-    ctl_thinking = true;
-    ctl_xboard = true;
-    csec_left[xboard_colour] = 1'000'000;
-    for (const int used : {800'000, 910'000}) {
-        move_arrival_csec = clock_csec() - used;
-        stop_before_flag_falls();
-        EXPECT_EQ(ctl_time_elapsed, used > 900'000);
-    }
-    for (control_flag* flag : {&ctl_thinking, &ctl_xboard, &ctl_time_elapsed}) *flag = false;
 }
 
 }  // namespace

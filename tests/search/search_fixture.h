@@ -19,7 +19,7 @@ protected:
 
     ~search_fixture() override {
         for (control_flag* flag : {&ctl_stopnow, &ctl_time_elapsed, &ctl_thinking, &ctl_pondering,
-                                   &ctl_timed, &ctl_distribution, &ctl_ics})
+                                   &ctl_timed, &ctl_xboard, &ctl_distribution, &ctl_ics})
             *flag = false;
         search_hooks = {};
     }

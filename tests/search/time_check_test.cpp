@@ -1,6 +1,7 @@
 #include "search/time_check.h"
 
 #include "platform/clock.h"
+#include "search/iteration.h"
 #include "search/search_fixture.h"
 
 namespace morvane {
@@ -10,12 +11,13 @@ class TimeCheck : public search_fixture {
 protected:
     static void think(int iteration, int clock_csec_left) {
         start(BUSY_FEN, iteration);
+        ctl_xboard = true;
         ctl_thinking = true;
         ctl_timed = true;
         ctl_time_elapsed = false;
         csec_for_move = 1000;
         csec_left[xboard_colour] = clock_csec_left;
-        search_start_csec = clock_csec();
+        move_arrival_csec = search_start_csec = clock_csec();
         extension_count = time_extension_reduce = older_iteration_score = 0;
     }
 };
@@ -25,7 +27,7 @@ TEST_F(TimeCheck, RunsOutAt95PercentOnceThereIsAMove) {
                                                                {5, 90000, true, false},
                                                                {4, 95100, true, false},
                                                                {5, 95100, false, false}}) {
-        think(6, 0);
+        think(6, 1'000'000);
         csec_for_move = 100000;
         pv_saved_iteration = saved_iteration;
         search_start_csec -= elapsed;
@@ -33,6 +35,43 @@ TEST_F(TimeCheck, RunsOutAt95PercentOnceThereIsAMove) {
         check_time(true);
         EXPECT_EQ(ctl_time_elapsed, out) << saved_iteration << ' ' << elapsed;
     }
+}
+
+TEST_F(TimeCheck, EndsTheSearchWhileTheClockStillHoldsTheMove) {
+    constexpr int LONG = 1'000'000, TWO_MINUTES = 12'000, SHORT = 300;
+    constexpr int MARGIN = LEAST_CLOCK_KEPT;
+    const struct {
+        int clock, used, saved_iteration;
+        bool has_line;
+        std::int64_t upkeep_ms;
+        bool thinking, out;
+    } cases[] = {
+        // A long clock keeps a tenth.
+        {LONG, 800'000, 5, true, 0, true, false},
+        {LONG, 910'000, 5, true, 0, true, true},
+        // A short one keeps the margin and twice the upkeep, even in the first iterations.
+        {TWO_MINUTES, TWO_MINUTES - MARGIN - 100, 0, true, 0, true, false},
+        {TWO_MINUTES, TWO_MINUTES - MARGIN + 1, 0, true, 0, true, true},
+        {SHORT, SHORT - MARGIN + 1, 0, true, 0, true, true},
+        {SHORT, SHORT - MARGIN - 20 + 1, 4, false, 100, true, true},
+        {SHORT, SHORT - MARGIN - 20 - 100, 4, false, 100, true, false},
+        {MARGIN / 2, 0, 4, false, 0, true, true},
+        // Not before the search has a move, and not on the opponent's time.
+        {SHORT, SHORT, 0, false, 0, true, false},
+        {SHORT, SHORT, 5, true, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        think(FIRST_ITERATION, c.clock);
+        ctl_thinking = c.thinking;
+        csec_for_move = LONG;
+        pv_saved_iteration = c.saved_iteration;
+        pos.pv_changed = c.has_line;
+        upkeep_ms = c.upkeep_ms;
+        move_arrival_csec = clock_csec() - c.used;
+        check_time(true);
+        EXPECT_EQ(ctl_time_elapsed, c.out) << "case " << &c - cases;
+    }
+    upkeep_ms = 0;
 }
 
 TEST_F(TimeCheck, ADropBuysTimeOnce) {
