@@ -14,6 +14,7 @@
 #include "platform/named_memory.h"
 #include "support/engine_process.h"
 #include "support/positions.h"
+#include "support/sanitizers.h"
 
 namespace morvane {
 namespace {
@@ -95,12 +96,17 @@ TEST(ProcessGroup, SearchersRegisterTakeJobsAndQuit) {
 }
 
 TEST(ProcessGroup, FindsTheSameMatesAsOneProcess) {
-    const auto verdicts = [](int par_number) {
+    // A sanitized build searches only the first, in whose last iterations the searchers still take
+    // some seven hundred jobs each; the other two would add thirty-five seconds of processor time.
+    constexpr const char* MATES[] = {
+        "2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - -",
+        "8/8/5k2/R7/8/8/8/1R4K1 w - -",
+        "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -",
+    };
+    const auto verdicts = [&](int par_number) {
         group master(par_number);
         std::vector<std::string> found;
-        for (const char* fen :
-             {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -",
-              "8/8/5k2/R7/8/8/8/1R4K1 w - -", "2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - -"}) {
+        for (const char* fen : cases_per_build(MATES, 1)) {
             master.skip_log("stdout.1");
             const std::size_t start = master.log("stdout.1").size();
             master.think_about(fen);

@@ -7,6 +7,7 @@
 #include "engine/interface.h"
 #include "platform/clock.h"
 #include "support/engine_process.h"
+#include "support/sanitizers.h"
 
 namespace morvane {
 namespace {
@@ -104,7 +105,9 @@ TEST_F(Turn, GoChangesSidesUnlessThinking) {
 
 TEST_F(Turn, GoIsNotChargedWithTheTimeSpentPondering) {
     reach(PONDERING);
-    engine.wait_for_log("flow.1", "zapisano PV  8");
+    // Pondering that lasts far longer than the reply will. Under the thread sanitizer the eighth
+    // iteration would take eight seconds more.
+    engine.wait_for_log("flow.1", SANITIZED ? "zapisano PV  7" : "zapisano PV  8");
     const std::int64_t start_csec = clock_csec();
     engine.send(MOVE_AT_ONCE + "\ngo");
     take_engine_move();

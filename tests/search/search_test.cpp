@@ -7,6 +7,7 @@
 #include "search/search_fixture.h"
 #include "search/time_check.h"
 #include "search/top_search.h"
+#include "support/sanitizers.h"
 
 namespace morvane {
 namespace {
@@ -30,8 +31,11 @@ TEST_F(Search, FindsMatesAtTheirDistance) {
         {"4r2k/2pRP1pp/2p5/p4pN1/2Q3n1/q5P1/P3PP1P/6K1 w", "g5f7", 4, 8},
         {"2q1nk1r/4Rp2/1ppp1P2/6Pp/3p1B2/3P3P/PPP1Q3/6K1 w", "e7e8", 5, 9},
     };
+    // Under a sanitizer no search goes deeper than 7, which halves the time; the mate in five is
+    // the one that shows a mate taken from the hash at the wrong distance, at any depth.
+    constexpr int DEEPEST = per_build(LAST_ITERATION, 7);
     for (const auto& [fen, move, moves, depth] : cases) {
-        const search_outcome outcome = search_to_depth(start(fen), depth);
+        const search_outcome outcome = search_to_depth(start(fen), std::min(depth, DEEPEST));
         EXPECT_EQ(move_to_coord(outcome.move), move) << fen;
         EXPECT_EQ(outcome.score, mate_at(2 * moves)) << fen;
     }
@@ -56,12 +60,15 @@ TEST_F(Search, SolvesPlainTactics) {
 }
 
 TEST_F(Search, MatesABareKingWithinFiftyMoves) {
+    // Depth 7 takes a sanitized build forty seconds for the queen's mate; depth 6 still fails when
+    // the mating term is missing or does not drive the king to the edge.
+    const int depth = per_build(7, 6);
     for (const char* fen : {"8/8/8/4k3/8/8/8/K6Q w", "8/8/8/4k3/8/8/8/K6R w"}) {
         position& p = start(fen);
         while (!legal_moves(p).empty() && p.fifty < 100) {
             p.pflg &= ~Rep;
             start_afresh(p);
-            make_root_move(search_to_depth(p, 7).move, p);
+            make_root_move(search_to_depth(p, depth).move, p);
         }
         EXPECT_TRUE(legal_moves(p).empty() && in_check(p)) << position_to_fen(p).c_str();
     }
