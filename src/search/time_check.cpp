@@ -129,9 +129,10 @@ void grant_small_extension() {
 // that much, with room to spare, even in the iterations that the budget may not cut short. A clock
 // of more than two minutes keeps a tenth, since a ponder hit and a time extension together can
 // stretch the largest budget beyond the whole clock; with less there are no extensions.
-bool flag_is_near(std::int64_t now_ms) {
+bool flag_is_near(std::int64_t now_ms, bool initialising) {
     if (!ctl_thinking || !ctl_xboard || !ctl_timed) return false;
-    if (pv_saved_iteration == 0 && !iteration_gave_a_line(pos)) return false;
+    // At the root's first check the marks of a line are still those of the iteration before.
+    if (pv_saved_iteration == 0 && (initialising || !iteration_gave_a_line(pos))) return false;
     const std::int64_t clock = csec_left[xboard_colour];
     const std::int64_t usable = clock_exceeds_minutes(2)
                                     ? static_cast<std::int64_t>(0.9 * clock)
@@ -167,7 +168,7 @@ bool check_time(bool initialising) {
     if (extension_pending && !ctl_pondering) settle_pending_extension();
 
     const std::int64_t now = clock_ms();
-    if (budget_is_used_up(now) || flag_is_near(now)) {
+    if (budget_is_used_up(now) || flag_is_near(now, initialising)) {
         ctl_time_elapsed = true;
         return false;
     }

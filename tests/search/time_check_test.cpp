@@ -1,7 +1,10 @@
 #include "search/time_check.h"
 
+#include <utility>
+
 #include "platform/clock.h"
 #include "search/iteration.h"
+#include "search/scores.h"
 #include "search/search_fixture.h"
 
 namespace morvane {
@@ -44,22 +47,24 @@ TEST_F(TimeCheck, EndsTheSearchWhileTheClockStillHoldsTheMove) {
         int clock, used, saved_iteration;
         bool has_line;
         std::int64_t upkeep_ms;
-        bool thinking, out;
+        bool thinking, at_root_start, out;
     } cases[] = {
         // A long clock keeps a tenth.
-        {LONG, 800'000, 5, true, 0, true, false},
-        {LONG, 910'000, 5, true, 0, true, true},
+        {LONG, 800'000, 5, true, 0, true, true, false},
+        {LONG, 910'000, 5, true, 0, true, true, true},
         // A short one keeps the margin and twice the upkeep, even in the first iterations.
-        {TWO_MINUTES, TWO_MINUTES - MARGIN - 100, 0, true, 0, true, false},
-        {TWO_MINUTES, TWO_MINUTES - MARGIN + 1, 0, true, 0, true, true},
-        {SHORT, SHORT - MARGIN + 1, 0, true, 0, true, true},
-        {SHORT, SHORT - MARGIN - 20 + 1, 4, false, 100, true, true},
-        {SHORT, SHORT - MARGIN - 20 - 100, 4, false, 100, true, false},
-        {MARGIN / 2, 0, 4, false, 0, true, true},
+        {TWO_MINUTES, TWO_MINUTES - MARGIN - 100, 4, false, 0, true, true, false},
+        {TWO_MINUTES, TWO_MINUTES - MARGIN + 1, 4, false, 0, true, true, true},
+        {SHORT, SHORT - MARGIN + 1, 0, true, 0, true, false, true},
+        {SHORT, SHORT - MARGIN - 20 + 1, 4, false, 100, true, true, true},
+        {SHORT, SHORT - MARGIN - 20 - 100, 4, false, 100, true, true, false},
+        {MARGIN / 2, 0, 4, false, 0, true, true, true},
         // Not before the search has a move, and not on the opponent's time.
-        {SHORT, SHORT, 0, false, 0, true, false},
-        {SHORT, SHORT, 5, true, 0, false, false},
+        {SHORT, SHORT, 0, false, 0, true, false, false},
+        {SHORT, SHORT, 0, true, 0, true, true, false},  // the marks of the iteration before
+        {SHORT, SHORT, 5, true, 0, false, true, false},
     };
+    const int speed_index = std::exchange(machine_speed_index, 0);  // every check reads the clock
     for (const auto& c : cases) {
         think(FIRST_ITERATION, c.clock);
         ctl_thinking = c.thinking;
@@ -69,9 +74,25 @@ TEST_F(TimeCheck, EndsTheSearchWhileTheClockStillHoldsTheMove) {
         upkeep_ms = c.upkeep_ms;
         move_arrival_csec = clock_csec() - c.used;
         check_time(true);
+        if (!c.at_root_start) check_time(false);
         EXPECT_EQ(ctl_time_elapsed, c.out) << "case " << &c - cases;
     }
+    machine_speed_index = speed_index;
     upkeep_ms = 0;
+}
+
+TEST_F(TimeCheck, AClockAlmostRunOutStillLeavesTimeForTheFirstRootMove) {
+    think(FIRST_ITERATION, 1'000'000);
+    search_to_depth(pos, FIRST_ITERATION);  // leaves its marks of a line at the root
+
+    begin_search();
+    resume_search();
+    csec_left[xboard_colour] = LEAST_CLOCK_KEPT / 2;
+    move_arrival_csec = clock_csec();
+    const int score = search_iteration(FIRST_ITERATION, pos);
+    EXPECT_TRUE(ctl_time_elapsed);
+    EXPECT_TRUE(is_stopped(score));
+    EXPECT_TRUE(iteration_gave_a_line(pos));
 }
 
 TEST_F(TimeCheck, ADropBuysTimeOnce) {
