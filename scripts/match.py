@@ -125,9 +125,9 @@ def read(path):
     return path.read_text(errors="replace") if path.exists() else ""
 
 
-# What became of a pair of games: Morvane's points and how each game ended, Morvane's faults,
-# whether the opponent crashed, and the least centiseconds that Morvane's clock held after a move.
-Pair = collections.namedtuple("Pair", "folder games faults opponent_crashed least_clock")
+# What became of a pair of games: Morvane's points and how each game ended, Morvane's faults and the
+# opponent's, whether the opponent crashed, and the least centiseconds on Morvane's clock.
+Pair = collections.namedtuple("Pair", "folder games faults theirs opponent_crashed least_clock")
 
 
 def play_games(settings, pair, folder):
@@ -158,21 +158,27 @@ def play_games(settings, pair, folder):
     if "Illegal move" in read(folder / "stdout.1"):
         faults.append("a move was refused")
 
-    games = []
+    games, theirs = [], []
     for white, ending, result in GAME.findall(read(folder / "games.pgn")):
         points = {"1-0": 1, "0-1": 0}.get(result, 0.5)
-        games.append((points if "Morvane" in white else 1 - points, " ".join(ending.split())))
+        points, ending = points if "Morvane" in white else 1 - points, " ".join(ending.split())
+        games.append((points, ending))
+        if not PROPER_END.search(ending) or FAULTY_END.search(ending):
+            (theirs if points == 1 else faults).append(ending)
     if len(games) != 2:
         unfinished.append(f"{len(games)} of 2 games were recorded")
 
     referee_log = read(folder / "xboard.log")
     crashed = OPPONENT_CRASHED in referee_log and MORVANE_BROKEN not in referee_log
-    if not crashed:
+    if crashed:
+        theirs.append("it crashed")
+    else:
         faults += unfinished
-    # Each "time" tells Morvane its clock as its last move left it, with the increment added.
+    # Each "time" gives Morvane's clock as its last move left it, with the increment added, and
+    # after the last move of a period with the next period's time.
     increment = 100 * settings.control.inc
     clocks = [int(clock) - increment for clock in CLOCK.findall(read(folder / "stdin.1"))]
-    return Pair(folder, games, faults, crashed, min(clocks, default=None))
+    return Pair(folder, games, faults, theirs, crashed, min(clocks, default=None))
 
 
 def play_pair(settings, pair):
@@ -183,7 +189,11 @@ def play_pair(settings, pair):
         shutil.rmtree(aside, ignore_errors=True)
         folder.rename(aside)
         print(f"{aside}: the opponent crashed, so the pair is played again", flush=True)
-        played = play_games(settings, pair, folder)
+        again = play_games(settings, pair, folder)
+        # What Morvane did wrong before the crash still counts.
+        clocks = [clock for clock in (played.least_clock, again.least_clock) if clock is not None]
+        played = again._replace(faults=[f"{fault}, in {aside.name}" for fault in played.faults] +
+                                again.faults, least_clock=min(clocks, default=None))
     return played
 
 
@@ -198,20 +208,13 @@ def main():
     tally, own_faults, least_clock = collections.Counter(), 0, None
     with concurrent.futures.ThreadPoolExecutor(settings.jobs) as pool:
         pairs = range((settings.games + 1) // 2)
-        for folder, games, faults, crashed, clock in pool.map(
+        for folder, games, faults, theirs, _, clock in pool.map(
                 lambda pair: play_pair(settings, pair), pairs):
-            if crashed:
-                print(f"{folder}: the opponent's fault: it crashed", flush=True)
             if clock is not None:
                 least_clock = clock if least_clock is None else min(least_clock, clock)
-            for points, ending in games:
-                tally[points] += 1
-                if PROPER_END.search(ending) and not FAULTY_END.search(ending):
-                    continue
-                if points == 1:
-                    print(f"{folder}: the opponent's fault: {ending}", flush=True)
-                else:
-                    faults.append(ending)
+            tally.update(points for points, _ in games)
+            for fault in theirs:
+                print(f"{folder}: the opponent's fault: {fault}", flush=True)
             for fault in faults:
                 print(f"{folder}: FAULT: {fault}", flush=True)
             own_faults += len(faults)
@@ -221,7 +224,8 @@ def main():
     print(f"Morvane against {settings.opponent} at {settings.control.text}: {played} games, "
           f"+{tally[1]} ={tally[0.5]} -{tally[0]}, {percent:.1f} %, {own_faults} faults")
     if least_clock is not None:
-        print(f"The least that Morvane's clock held after a move: {least_clock / 100:.2f} s")
+        print(f"The least that Morvane's clock held, as xboard told it before a move and less the "
+              f"increment: {least_clock / 100:.2f} s")
     return 1 if own_faults else 0
 
 
