@@ -121,6 +121,11 @@ def clear_up(folder):
     return "morvane" in left.values()
 
 
+def least(*clocks):
+    """The least of the clocks that are known, or None."""
+    return min((clock for clock in clocks if clock is not None), default=None)
+
+
 def read(path):
     return path.read_text(errors="replace") if path.exists() else ""
 
@@ -178,7 +183,7 @@ def play_games(settings, pair, folder):
     # after the last move of a period with the next period's time.
     increment = 100 * settings.control.inc
     clocks = [int(clock) - increment for clock in CLOCK.findall(read(folder / "stdin.1"))]
-    return Pair(folder, games, faults, theirs, crashed, min(clocks, default=None))
+    return Pair(folder, games, faults, theirs, crashed, least(*clocks))
 
 
 def play_pair(settings, pair):
@@ -191,9 +196,9 @@ def play_pair(settings, pair):
         print(f"{aside}: the opponent crashed, so the pair is played again", flush=True)
         again = play_games(settings, pair, folder)
         # What Morvane did wrong before the crash still counts.
-        clocks = [clock for clock in (played.least_clock, again.least_clock) if clock is not None]
-        played = again._replace(faults=[f"{fault}, in {aside.name}" for fault in played.faults] +
-                                again.faults, least_clock=min(clocks, default=None))
+        before = [f"{fault}, in {aside.name}" for fault in played.faults]
+        played = again._replace(faults=before + again.faults,
+                                least_clock=least(played.least_clock, again.least_clock))
     return played
 
 
@@ -210,8 +215,7 @@ def main():
         pairs = range((settings.games + 1) // 2)
         for folder, games, faults, theirs, _, clock in pool.map(
                 lambda pair: play_pair(settings, pair), pairs):
-            if clock is not None:
-                least_clock = clock if least_clock is None else min(least_clock, clock)
+            least_clock = least(least_clock, clock)
             tally.update(points for points, _ in games)
             for fault in theirs:
                 print(f"{folder}: the opponent's fault: {fault}", flush=True)
