@@ -29,8 +29,12 @@ void wait_for(const std::function<bool()>& has_happened) {
         if (clock_ms() - start > 90000) throw std::runtime_error("waited in vain");
 }
 
-// With a blank, which must survive the way to the searchers.
-std::string magic() { return "Test " + std::to_string(getpid()); }
+// With a blank, which must survive the way to the searchers. Each test has a group of its own: the
+// tables that a test maps in this process stay until the process ends.
+std::string magic() {
+    const int test = testing::UnitTest::GetInstance()->current_test_info()->line();
+    return "Test " + std::to_string(getpid()) + '-' + std::to_string(test);
+}
 
 engine_launch member(int par_number, const std::string& display = "") {
     return {.arguments = {"-ht", "6", "-par", magic(), std::to_string(par_number)},

@@ -9,13 +9,18 @@
 #include "bench/fixed_depth.h"
 #include "board/make_move.h"
 #include "eval/evaluate.h"
+#include "search/statistics.h"
 #include "support/positions.h"
 
 namespace morvane {
 
 class search_fixture : public testing::Test {
 protected:
-    search_fixture() { init_evaluation(); }
+    // The counters are global, and no test may read what an earlier one left in them.
+    search_fixture() {
+        init_evaluation();
+        stats = {};
+    }
 
     ~search_fixture() override {
         for (control_flag* flag : {&ctl_stopnow, &ctl_time_elapsed, &ctl_thinking, &ctl_pondering,
