@@ -52,6 +52,7 @@ def read_arguments():
     )
     add = parser.add_argument
     add("--engine", type=pathlib.Path, default=BUILD / "release/morvane")
+    add("--ht", type=int, default=32, help="the engine's hash tables, in megabytes (default 32)")
     add("--opponent", choices=OPPONENTS, default="fairymax")
     add("--games", type=int, default=2, help="rounded up to an even number")
     add("--control", type=control, default="0:10+1", help="0:10+1 (default), 40/1:00, 3:00")
@@ -68,7 +69,7 @@ def read_arguments():
 
 
 def referee_command(settings, pair):
-    engine = "./morvane -ht 32"
+    engine = f"./morvane -ht {settings.ht}"
     if settings.tablebases:
         engine += " -egtb 16"
     if settings.searchers:
