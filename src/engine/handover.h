@@ -23,8 +23,8 @@ bool command_is_pending();
 
 // For the main thread.
 void wait_for_command();
-// Waits until a command is pending, or until none can be: every line that had come in before this
-// call has been handed over and finished. Returns whether one is pending.
+// Waits until a command is pending, or until none is on its way: every line that has come in by
+// then has been handed over, and its command finished. Returns whether one is pending.
 bool wait_for_command_already_given();
 const command& pending_command();  // there must be one; valid until it is finished
 void finish_command();
