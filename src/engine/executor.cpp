@@ -242,4 +242,10 @@ command_outcome poll_command() {
     return outcome;
 }
 
+command_outcome execute_given_commands() {
+    while (wait_for_command_already_given())
+        if (poll_command() == COMMAND_HELD) return COMMAND_HELD;
+    return COMMAND_DONE;
+}
+
 }  // namespace morvane

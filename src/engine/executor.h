@@ -16,4 +16,8 @@ enum command_outcome {
 // Executes the pending command, if there is one.
 command_outcome poll_command();
 
+// Executes, one after another, the commands that have been given by now, until one is held. For a
+// busy engine about to answer the interface, whose lines may have changed the game meanwhile.
+command_outcome execute_given_commands();
+
 }  // namespace morvane

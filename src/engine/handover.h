@@ -13,11 +13,19 @@ void post_command(command_code code, int argument);  // keeps the line of the co
 
 void wait_until_command_is_finished();
 
+// For the reader of the interface's lines, around each wait for input. In between it takes nothing
+// in, so that `input_is_ready` tells whether a line has come that it has not handed over yet.
+void begin_waiting_for_input(bool (*input_is_ready)());
+void end_waiting_for_input();
+
 // Cheap enough for the search.
 bool command_is_pending();
 
 // For the main thread.
 void wait_for_command();
+// Waits until a command is pending, or until none is on its way: every line that has come in by
+// then has been handed over, and its command finished. Returns whether one is pending.
+bool wait_for_command_already_given();
 const command& pending_command();  // there must be one; valid until it is finished
 void finish_command();
 

@@ -34,6 +34,13 @@ void log_input(std::string_view line) {
     log_stdin("\n", UNSTAMPED);
 }
 
+// Between lines, so that the main thread can tell whether more have come than it has been given.
+void wait_for_input() {
+    begin_waiting_for_input(standard_input_is_ready);
+    wait_for_standard_input();
+    end_waiting_for_input();
+}
+
 void input_thread() {
     if (!ctl_client) raise_thread_priority();
     for (;;) {
@@ -41,6 +48,7 @@ void input_thread() {
         if (ctl_client) sleep_ms(SEARCHER_PAUSE_MS);
         // What a line means depends on what the commands before it have done.
         wait_until_command_is_finished();
+        wait_for_input();
 
         const std::optional<std::string> line = read_line();
         if (!line) break;

@@ -29,8 +29,8 @@ constexpr int FIRST_TIMED_ITERATION = 5;
 constexpr int HOPELESS_SCORE = 8 * piece_value[PAWN];
 constexpr int FEW_ROOT_MOVES = 7;
 
-// Each step of the turn names the next one. Commands are executed only in ITERATE and AWAIT_REPLY,
-// so none meets the game halfway through a change.
+// Each step of the turn names the next one. Commands are executed only in ITERATE, END_SEARCH and
+// AWAIT_REPLY, so none meets the game halfway through a change.
 enum turn_step {
     START_SEARCH,   // of a new position, thinking or pondering
     RESUME_SEARCH,  // also after a hit that came when pondering had finished
@@ -218,6 +218,13 @@ turn_step end_search(const turn_state& turn) {
     }
     log_step("       zakonczony thinking\n");
     if (move_count(root_lists) == 0) return END_TURN;  // the predicted move has ended the game
+
+    // The search may have decided while the interface was ending the game, and a move or a
+    // resignation sent now would count in the next one. So what it has sent is done first.
+    if (execute_given_commands() == COMMAND_HELD) {
+        log_step("       ctl_stopnow\n");
+        return ANSWER_STOP;
+    }
     if (!turn.resigns) return PLAY_MOVE;
     log_step("       Poddanie partii.\n");
     send_line("resign\n");

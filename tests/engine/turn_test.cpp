@@ -147,6 +147,31 @@ TEST_F(Turn, PonderHitsAndMisses) {
     EXPECT_THAT(engine.catch_up(), IsEmpty());
 }
 
+// A hit that comes after pondering has finished decides the move at once, before any command that
+// came with it is read: the deterministic form of a flag that falls while the search is ending.
+TEST_F(Turn, WhatCameWhileTheMoveWasDecidedIsDoneBeforeItIsSent) {
+    // What leaves the turn alone is done, and the move follows it.
+    reach(PONDERING_FINISHED);
+    engine.send(predicted_move() + "\ntime 9000\notim 9000\nhint");
+    engine.wait_for_move();
+    const std::string& said = engine.output();
+    EXPECT_LT(said.find("telluser I can't tell you!"), said.rfind("\nmove "));
+
+    // The interface has seen the engine's flag fall, ended that game and begun the next.
+    reach(PONDERING_FINISHED);
+    engine.send(predicted_move() + "\nresult 0-1 {White forfeits on time}\nforce\nnew\n" +
+                MOVE_AT_ONCE + "\ne2e4");
+    set_up(START_FEN);
+    play(pos, "e2e4");
+    const std::string answer = engine.wait_for_move();
+    ASSERT_NO_THROW(play(pos, answer)) << answer << " is no move of the new game";
+    for (int move = 0; move < 3; ++move) {
+        send_move(move_to_coord(legal_moves(pos).front()));
+        take_engine_move();
+    }
+    expect_idle_in_step();
+}
+
 TEST_F(Turn, RepliesThatComeAtOnceAreJudgedInTheRightPosition) {
     std::mt19937 random(5);
     engine.send("hard\npost");
