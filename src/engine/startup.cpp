@@ -72,8 +72,15 @@ bool sort_book_index() {
     return sorted;
 }
 
+// On a disk that was full from the start even the reason may have found no room in "err.1".
 void report_book_problem(const char* problem) {
-    print_error(formatted("\n====>%s. See \"err.1\" for the reason.\n", problem));
+    const std::string unwritten = unwritten_errors();
+    if (unwritten.empty()) {
+        print_error(formatted("\n====>%s. See \"err.1\" for the reason.\n", problem));
+    } else {
+        print_error(formatted("\n====>%s. \"err.1\" has no room for the reason:\n", problem));
+        print_error(unwritten + '\n');
+    }
 }
 
 int run_book_job() {

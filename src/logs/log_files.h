@@ -24,7 +24,11 @@ void log_flow(std::string_view text, stamping stamp);
 // "stdout.1": executed commands, statistics and the process group's progress.
 void log_stdout(std::string_view text, stamping stamp);
 
-// "err.1": the text, behind the message of the current errno, which is then cleared.
+// "err.1": the text, behind the message of the current errno, which is then cleared. An entry that
+// finds no room on the disk is kept, and written in front of the next one.
 void log_err(std::string_view text, stamping stamp);
+
+// What of the "err.1" entries is still waiting for room; empty when all are written.
+std::string unwritten_errors();
 
 }  // namespace morvane
