@@ -43,16 +43,21 @@ void keep_unwritten(std::initializer_list<std::string_view> pieces, std::size_t 
     held_errors = rest;
 }
 
+constexpr const char* STDIN_LOG = "stdin.1";
+constexpr const char* FLOW_LOG = "flow.1";
+constexpr const char* STDOUT_LOG = "stdout.1";
+constexpr const char* ERR_LOG = "err.1";
+
 }  // namespace
 
 void log_stdin(std::string_view text, stamping stamp) {
-    append_entry("stdin.1", stamp, text, "\n");
+    append_entry(STDIN_LOG, stamp, text, "\n");
 }
 
-void log_flow(std::string_view text, stamping stamp) { append_entry("flow.1", stamp, text, ""); }
+void log_flow(std::string_view text, stamping stamp) { append_entry(FLOW_LOG, stamp, text, ""); }
 
 void log_stdout(std::string_view text, stamping stamp) {
-    append_entry("stdout.1", stamp, text, "");
+    append_entry(STDOUT_LOG, stamp, text, "");
 }
 
 void log_err(std::string_view text, stamping stamp) {
@@ -62,7 +67,7 @@ void log_err(std::string_view text, stamping stamp) {
         const std::lock_guard guard(held_errors_lock);
         const std::initializer_list<std::string_view> pieces = {held_errors, stamp_line, lead, text,
                                                                 " "};
-        keep_unwritten(pieces, append_to_file(log_path("err.1").c_str(), pieces));
+        keep_unwritten(pieces, append_to_file(log_path(ERR_LOG).c_str(), pieces));
     }
     errno = 0;
 }
@@ -70,6 +75,18 @@ void log_err(std::string_view text, stamping stamp) {
 std::string unwritten_errors() {
     const std::lock_guard guard(held_errors_lock);
     return std::string(held_errors);
+}
+
+std::optional<log_problem> find_log_problem() {
+    // The logs' paths are the folder's name and the separator, so an empty name is the root.
+    const text_buffer folder = log_path("");
+    if (const int error = directory_write_error(folder.c_str()))
+        return log_problem{log_dir.empty() ? folder.c_str() : log_dir, error};
+    for (const char* name : {STDIN_LOG, FLOW_LOG, STDOUT_LOG, ERR_LOG}) {
+        const text_buffer path = log_path(name);
+        if (const int error = append_error(path.c_str())) return log_problem{path.c_str(), error};
+    }
+    return std::nullopt;
 }
 
 }  // namespace morvane

@@ -15,4 +15,12 @@ constexpr const char* NULL_DEVICE = "/dev/null";
 // opened: on a full disk it may be only the front of the pieces.
 std::size_t append_to_file(const char* path, std::initializer_list<std::string_view> pieces);
 
+// These leave errno as it was, and give 0 or the errno that says why not.
+
+// Whether files can be made in the directory.
+int directory_write_error(const char* path);
+
+// Whether the file can be appended to, where there is one.
+int append_error(const char* path);
+
 }  // namespace morvane
