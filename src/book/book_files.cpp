@@ -30,7 +30,9 @@ bool write_new_book(disk_file& data) {
 
     disk_file index(idx_path, disk_file::EXISTING);
     if (data.write(0, &root) && data.sync() && index.write(0, &contents)) return true;
+    const int error_number = errno;  // for the report, which comes after the clean-up
     index.resize(0);
+    errno = error_number;
     return false;
 }
 

@@ -122,8 +122,9 @@ bool append_new_entries() {
     if (idx_file.resize(end) && idx_file.write(end, new_entries.data(), new_entries.size()) &&
         idx_file.sync())
         return true;
+    const int error_number = errno;
     idx_file.resize(end);
-    return fail("create_idx_entry() 02\n");
+    return fail(error_number, "create_idx_entry() 02\n");
 }
 
 bool publish_new_entries() {

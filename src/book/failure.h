@@ -2,6 +2,7 @@
 // a stack trace. Messages that begin "warning : " are expected misses.
 #pragma once
 
+#include <cerrno>
 #include <concepts>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,12 @@ struct failure {
 inline failure fail(std::string_view message) {
     log_err(message, STAMPED);
     return {};
+}
+
+// For a system call that failed a few calls before, with the error number it gave.
+inline failure fail(int error_number, std::string_view message) {
+    errno = error_number;
+    return fail(message);
 }
 
 }  // namespace morvane

@@ -23,11 +23,15 @@ public:
         if (buffer.size() == BUFFER_ENTRIES) flush();
     }
 
-    // Whether all that was put so far has been written.
+    // Whether all that was put so far has been written. If not, errno is the failed write's.
     bool flush() {
-        sound = sound && file.write(entry_offset(written), buffer.data(), buffer.size());
+        if (sound && !file.write(entry_offset(written), buffer.data(), buffer.size())) {
+            sound = false;
+            error_number = errno;
+        }
         written += buffer.size();
         buffer.clear();
+        if (!sound) errno = error_number;
         return sound;
     }
 
@@ -36,6 +40,7 @@ private:
     std::vector<idx_entry> buffer;
     std::uint64_t written = 0;
     bool sound = true;
+    int error_number = 0;
 };
 
 class run_reader {
@@ -45,6 +50,7 @@ public:
     // A run that cannot be read ends early.
     bool empty() const { return next == count || !sound; }
     bool failed() const { return !sound; }
+    int failed_read_error() const { return error_number; }
     const idx_entry& front() const { return buffer[next % BUFFER_ENTRIES]; }
 
     void pop() {
@@ -55,12 +61,14 @@ private:
     void fill() {
         buffer.resize(std::min(BUFFER_ENTRIES, count - next));
         sound = file.read(entry_offset(next), buffer.data(), buffer.size());
+        if (!sound) error_number = errno;
     }
 
     const disk_file& file;
     std::vector<idx_entry> buffer;
     std::uint32_t count, next = 0;
     bool sound = true;
+    int error_number = 0;
 };
 
 // The same view of entries in memory.
@@ -111,15 +119,17 @@ bool merge_sort(disk_file& run, std::uint32_t first, std::uint32_t end, std::uin
     if (end - first <= limit) return sort_in_memory(run, first, end);
 
     const std::uint32_t middle = first + (end - first) / 2;
-    disk_file left_run = disk_file::temporary(), right_run = disk_file::temporary();
-    if (!left_run || !right_run) return fail("merge_sort() 01\n");
+    disk_file left_run = disk_file::temporary();
+    if (!left_run) return fail("merge_sort() 01\n");
+    disk_file right_run = disk_file::temporary();
+    if (!right_run) return fail("merge_sort() 01\n");
     if (!merge_sort(left_run, first, middle, limit) || !merge_sort(right_run, middle, end, limit))
         return false;
 
     run_reader left(left_run, middle - first), right(right_run, end - middle);
     if (!merge_into(run, left, right)) return fail("merge_sort() 13\n");
-    if (left.failed()) return fail("merge_sort() 11\n");
-    if (right.failed()) return fail("merge_sort() 12\n");
+    if (left.failed()) return fail(left.failed_read_error(), "merge_sort() 11\n");
+    if (right.failed()) return fail(right.failed_read_error(), "merge_sort() 12\n");
     send_line("o");
     return true;
 }
@@ -146,7 +156,7 @@ bool merge_do(std::uint32_t in_memory_limit) {
     // Where "idx" is a link, the file behind it is the one to replace.
     std::error_code error;
     const std::filesystem::path old_path = std::filesystem::canonical(idx_path, error);
-    if (error) return fail("merge_do() 02\n");
+    if (error) return fail(error.value(), "merge_do() 02\n");
     const std::filesystem::path new_path = old_path.string() + ".sorting";
 
     std::filesystem::remove(new_path, error);  // left by a sort that was killed

@@ -35,7 +35,8 @@ std::optional<pgn_text> load_pgn_file(const std::filesystem::path& path) {
     if (!file) return fail("load_pgn_file() 01\n");
     std::error_code error;
     const std::size_t size = std::filesystem::file_size(path, error);
-    std::unique_ptr<char[]> bytes(error ? nullptr : new (std::nothrow) char[size]);
+    if (error) return fail(error.value(), "load_pgn_file() 02\n");
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
     if (!bytes || !file.read(bytes.get(), static_cast<std::streamsize>(size)))
         return fail("load_pgn_file() 02\n");
     return pgn_text{std::move(bytes), size};

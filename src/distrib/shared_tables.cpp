@@ -1,5 +1,6 @@
 #include "distrib/shared_tables.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@ struct table_mapper {
     mapping_access access;
     std::string_view magic;
     bool complete = true;
+    int first_error = 0;  // the errno of the first mapping that failed, which err.1 is to give
 
     template <class Record>
     std::span<Record> map(const std::string& base_name, std::size_t count) {
         const auto obtain = access == CREATE_MAPPINGS ? named_memory::create : named_memory::open;
         auto memory = obtain(std::string(base_name).append(magic), count * sizeof(Record));
         if (memory) return mappings.emplace_back(std::move(memory))->template as<Record>();
+        if (complete) first_error = errno;
         print_error(GetLastErrorText("CreateFileMapping(" + base_name + ") ") + '\n');
         complete = false;
         return {};
@@ -50,7 +53,10 @@ bool map_shared_tables(mapping_access access, const table_sizes& sizes, std::str
         mapper.map<split_point>("MorvaneDistribute", PLY_ENTRIES),
     };
     share_data = mapper.map<process_registry>("MorvaneShareData", 1).data();
-    if (!mapper.complete) return report_missing_tables();
+    if (!mapper.complete) {
+        errno = mapper.first_error;
+        return report_missing_tables();
+    }
     attach_tables(memory);
     return true;
 }

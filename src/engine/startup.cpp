@@ -1,6 +1,7 @@
 #include "engine/startup.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "board/geometry.h"
 #include "book/book.h"
@@ -29,6 +30,7 @@ namespace morvane {
 namespace {
 
 constexpr int EXIT_NO_BOOK = -1;
+constexpr int EXIT_NO_LOGS = EXIT_NO_BOOK;
 
 int show_usage() {
     if (!options.ht_given) {
@@ -38,6 +40,16 @@ int show_usage() {
     }
     print_help_banner();
     return options.help_requested && !options.faulty ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// An engine that played on without its logs would leave nobody a way to learn why anything failed,
+// so a folder that refuses them ends the run, as a book that cannot be opened does.
+bool logs_can_be_written() {
+    const std::optional<log_problem> problem = find_log_problem();
+    if (!problem) return true;
+    print_error(formatted("\n====>The logs cannot be written to \"%s\": %s.\n",
+                          problem->path.c_str(), std::strerror(problem->error_number)));
+    return false;
 }
 
 bool join_group() {
@@ -72,8 +84,15 @@ bool sort_book_index() {
     return sorted;
 }
 
+// On a disk that was full from the start even the reason may have found no room in "err.1".
 void report_book_problem(const char* problem) {
-    print_error(formatted("\n====>%s. See \"err.1\" for the reason.\n", problem));
+    const std::string unwritten = unwritten_errors();
+    if (unwritten.empty()) {
+        print_error(formatted("\n====>%s. See \"err.1\" for the reason.\n", problem));
+    } else {
+        print_error(formatted("\n====>%s. \"err.1\" has no room for the reason:\n", problem));
+        print_error(unwritten + '\n');
+    }
 }
 
 int run_book_job() {
@@ -124,6 +143,7 @@ int run_program(const std::vector<std::string>& arguments) {
     init_evaluation();
     parse_options(arguments);
     if (!options.ht_given || options.help_requested || options.faulty) return show_usage();
+    if (!logs_can_be_written()) return EXIT_NO_LOGS;
 
     // A book job needs no tables, and dies of a signal like any other program.
     if (!is_book_job()) {

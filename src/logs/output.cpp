@@ -1,5 +1,6 @@
 #include "logs/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -8,9 +9,12 @@
 namespace morvane {
 namespace {
 
+// Leaves errno as it was, for the report of a failure that may follow.
 void write_and_flush(std::FILE* stream, std::string_view text) {
+    const int error_number = errno;
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
+    errno = error_number;
 }
 
 }  // namespace

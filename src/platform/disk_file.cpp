@@ -48,7 +48,9 @@ disk_file disk_file::temporary() {
     disk_file file;
     if (std::FILE* stream = std::tmpfile()) {
         file.handle = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0);
+        const int error_number = errno;
         std::fclose(stream);
+        errno = error_number;
     }
     return file;
 }

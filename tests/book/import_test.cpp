@@ -238,9 +238,11 @@ TEST_F(Import, SortsWhenTheUnsortedPartGrowsLong) {
 
 TEST_F(Import, FailsOnAFileThatCannotBeRead) {
     EXPECT_FALSE(add_pgn_file(directory / "missing.pgn", 16));
-    EXPECT_THAT(new_errors(), ContainsRegex("load_pgn_file.. 01.*add_pgn_file.. 01"));
+    EXPECT_THAT(new_errors(), ContainsRegex("No such file or directory -- load_pgn_file.. 01.*"
+                                            "add_pgn_file.. 01"));
     EXPECT_FALSE(add_pgn_file(directory.path(), 16));
-    EXPECT_THAT(new_errors(), ContainsRegex("load_pgn_file.. 02.*add_pgn_file.. 01"));
+    EXPECT_THAT(new_errors(),
+                ContainsRegex("Is a directory -- load_pgn_file.. 02.*add_pgn_file.. 01"));
     EXPECT_TRUE(import(""));
 }
 

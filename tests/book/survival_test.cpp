@@ -1,6 +1,7 @@
 // The book under kills, full disks, other processes and damage.
 
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,24 +15,41 @@
 
 namespace {
 
-enum mishap { KILL, FULL_DISK };
+// On a disk that is full because of the logs' disk, the logs find no room either, and writes in
+// place still succeed.
+enum mishap { KILL, FULL_DISK, FULL_DISK_WITH_THE_LOGS };
 
 mishap planned_mishap;
 int writes_before_mishap = -1;  // negative for never
+bool logs_find_no_room = false;
 
 }  // namespace
 
-// Takes the place of the C library's in this test program, to stop a job at any of its writes.
+// These take the place of the C library's in this test program, to stop a job at any of its writes.
+
 extern "C" ssize_t pwrite(int file, const void* bytes, size_t count, off_t offset) {
-    if (writes_before_mishap != 0) {
+    const bool appends = offset >= lseek(file, 0, SEEK_END);
+    if (writes_before_mishap != 0 || (planned_mishap == FULL_DISK_WITH_THE_LOGS && !appends)) {
         if (writes_before_mishap > 0) --writes_before_mishap;
         return syscall(SYS_pwrite64, file, bytes, count, offset);
     }
-    const bool appends = offset >= lseek(file, 0, SEEK_END);
     if (appends) syscall(SYS_pwrite64, file, bytes, count / 2 - 1, offset);
     if (planned_mishap == KILL) raise(SIGKILL);
+    logs_find_no_room = planned_mishap == FULL_DISK_WITH_THE_LOGS;
     errno = ENOSPC;
     return -1;
+}
+
+extern "C" ssize_t writev(int file, const iovec* parts, int count) {
+    if (!logs_find_no_room) return syscall(SYS_writev, file, parts, count);
+    errno = ENOSPC;
+    return -1;
+}
+
+// Cutting a file makes room.
+extern "C" int ftruncate(int file, off_t length) {
+    if (length < lseek(file, 0, SEEK_END)) logs_find_no_room = false;
+    return static_cast<int>(syscall(SYS_ftruncate, file, length));
 }
 
 namespace morvane {
@@ -101,6 +119,9 @@ protected:
                 }));
                 if (outcome == SUCCEEDED && writes > 3) break;
                 ASSERT_EQ(outcome, kind == KILL ? KILLED : FAILED);
+                if (kind == FULL_DISK) {
+                    EXPECT_THAT(new_errors(), HasSubstr("perror(): No space left on device"));
+                }
 
                 expect_playable();  // for an engine that has had the book open all along
                 ASSERT_TRUE(open());
@@ -129,6 +150,23 @@ TEST_F(Survival, ImportStoppedAtAnyWrite) {
 
 TEST_F(Survival, SortStoppedAtAnyWrite) {
     interrupt_at_every_write([] { return merge_do(2); });
+}
+
+// The entry that gives the reason is written when the import has taken back what it added.
+TEST_F(Survival, AFullDiskIsNamedAlsoWhenTheLogsAreOnIt) {
+    const std::set<position_id> before = positions();
+    planned_mishap = FULL_DISK_WITH_THE_LOGS;
+    writes_before_mishap = 0;
+    EXPECT_FALSE(import(MORE_GAMES));
+    writes_before_mishap = -1;
+    EXPECT_FALSE(logs_find_no_room);
+    EXPECT_THAT(new_errors(), ContainsRegex("perror\\(\\): No space left on device -- "
+                                            "create_dat_entry.. 02\n.*add_pgn_file.. 02"));
+
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(positions() == before);
+    ASSERT_TRUE(import(MORE_GAMES));
+    EXPECT_EQ(positions().size(), before.size() + MORE_POSITIONS);
 }
 
 TEST_F(Survival, CreationStoppedAtTheRootNode) {

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/options.h"
@@ -95,6 +98,32 @@ TEST(Startup, NeedsABookAndKibitzesInAndOutOfIt) {
     engine.send("e2e4");
     engine.wait_for_log("flow.1", "Kolejny ruch nie zostal znaleziony w ksiazce otwarc.\n");
     engine.wait_for_line("tellall depth=(5)");
+}
+
+// Before any book is opened or made, and for a book job too.
+TEST(Startup, NeedsLogsThatCanBeWritten) {
+    const scratch_directory folder;
+    write_file(folder / "file", "");
+    std::filesystem::create_directories(folder / "logs" / "err.1");
+    std::filesystem::create_directories(folder / "locked");
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_exec);
+    struct refusal {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    std::vector<refusal> cases = {
+        {{"-fe", "nowhere"}, "\"nowhere\": No such file or directory."},
+        {{"-fe", "file", "-a", "file"}, "\"file\": Not a directory."},
+        {{"-fe", "logs"}, "\"logs/err.1\": Is a directory."},
+    };
+    if (geteuid() != 0) cases.push_back({{"-fe", "locked"}, "\"locked\": Permission denied."});
+    for (auto& [arguments, message] : cases) {
+        arguments.insert(arguments.begin(), {"-ht", "1"});
+        engine_process engine({.arguments = arguments, .directory = folder.path()});
+        EXPECT_EQ(engine.wait_for_exit(), 255) << message;
+        EXPECT_EQ(engine.errors(), "\n====>The logs cannot be written to " + message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(folder / "idx"));
+    }
 }
 
 TEST(Shutdown, TerminationQuitsButAnInterruptOrAClosedPipeDoesNot) {
