@@ -205,8 +205,10 @@ def play_pair(settings, pair):
 def main():
     settings = read_arguments()
     if "MORVANE_MATCH_DISPLAY" not in os.environ:  # start again on an invisible screen
+        # scripts/match has asked for these already, with python3; this is for a direct start.
         groups = ["interface", "referee", settings.opponent]
-        subprocess.run([SCRIPTS / "install-packages", *groups], check=True)
+        if subprocess.run([SCRIPTS / "install-packages", *groups]).returncode:
+            return 1  # install-packages has said what is missing
         os.environ.update(MORVANE_MATCH_DISPLAY="1", PATH=os.environ["PATH"] + ":/usr/games")
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-noreset", sys.executable, *sys.argv])
 
