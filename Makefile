@@ -8,6 +8,10 @@ ifeq ($(PRESET),release)
 PROFILE := profile
 endif
 
+# The packages are asked for in one go before the build: with those of the build, xboard when a game
+# is to be played on a display.
+PACKAGES := build $(if $(and $(filter play,$(MAKECMDGOALS)),$(DISPLAY)),interface)
+
 .PHONY: build play test format clean configure profile
 
 build: configure $(PROFILE)
@@ -29,11 +33,11 @@ clean:
 	rm -rf build
 
 configure:
-	@scripts/install-packages build
+	@scripts/install-packages $(PACKAGES)
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
 
 profile:
-	@scripts/install-packages build
+	@scripts/install-packages $(PACKAGES)
 	@test -f build/training/build.ninja || cmake --preset training
 	cmake --build build/training --target morvane-bench
 	@scripts/train build/training/morvane-bench build/profile

@@ -20,10 +20,12 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 SCRIPTS = pathlib.Path(__file__).resolve().parent
 BUILD = SCRIPTS.parent / "build"
+ENGINE = BUILD / "release/morvane"
 OPENINGS = (SCRIPTS / "openings.txt").read_text().splitlines()
 OPPONENTS = {"fairymax": "fairymax", "phalanx": "phalanx -l- -b-", "hoichess": "hoichess -x"}
 
@@ -37,6 +39,10 @@ FAULTY_END = re.compile(r"false|forfeit|illegal|invalid|time|flag|exit", re.I)
 OPPONENT_CRASHED = "Error writing to second chess program"
 MORVANE_BROKEN = "first chess program"
 CLOCK = re.compile(r"^time (\d+)\s*$", re.M)
+# After this line xboard waits for ever, and no game of the match can be played.
+START_FAILED = re.compile(r"^(?:xboard: )?Failed to start (?:first|second) chess program.*$", re.M)
+# Set once a pair has found that line: the pairs still playing end, and those to come are not played.
+stopping = threading.Event()
 
 
 def control(text):
@@ -51,7 +57,7 @@ def read_arguments():
         description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter
     )
     add = parser.add_argument
-    add("--engine", type=pathlib.Path, default=BUILD / "release/morvane")
+    add("--engine", type=pathlib.Path, default=ENGINE)
     add("--ht", type=int, default=32, help="the engine's hash tables, in megabytes (default 32)")
     add("--opponent", choices=OPPONENTS, default="fairymax")
     add("--games", type=int, default=2, help="rounded up to an even number")
@@ -112,9 +118,10 @@ def processes_in(folder):
             pass
 
 
-def clear_up(folder):
-    """Kills what still runs in the folder after a grace; returns whether Morvane was among it."""
-    deadline = time.monotonic() + 10
+def clear_up(folder, grace=10):
+    """Kills what still runs in the folder after a grace of seconds; returns whether Morvane was
+    among it."""
+    deadline = time.monotonic() + grace
     while (left := dict(processes_in(folder))) and time.monotonic() < deadline:
         time.sleep(0.1)
     for process in left:
@@ -132,8 +139,33 @@ def read(path):
 
 
 # What became of a pair of games: Morvane's points and how each game ended, Morvane's faults and the
-# opponent's, whether the opponent crashed, and the least centiseconds on Morvane's clock.
-Pair = collections.namedtuple("Pair", "folder games faults theirs opponent_crashed least_clock")
+# opponent's, whether the opponent crashed, the least centiseconds on Morvane's clock, and xboard's
+# line when it could not start a program.
+Pair = collections.namedtuple("Pair", "folder games faults theirs opponent_crashed least_clock "
+                              "failed_start", defaults=[None])
+
+
+def referee(settings, pair, folder, environment):
+    """Runs xboard over a pair. Returns xboard's line when it could not start a program, "" when
+    the match is stopping, and None otherwise; raises TimeoutExpired when the games did not end."""
+    with open(folder / "xboard.log", "w") as log:
+        xboard = subprocess.Popen(referee_command(settings, pair), cwd=folder, env=environment,
+                                  stdout=log, stderr=log)
+    deadline = time.monotonic() + longest_seconds(settings.control, settings.longest)
+    try:
+        while xboard.poll() is None:
+            if failed := START_FAILED.search(read(folder / "xboard.log")):
+                stopping.set()
+                return failed.group()
+            if stopping.is_set():
+                return ""
+            if time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired(xboard.args, deadline)
+            time.sleep(0.2)
+    finally:
+        xboard.kill()
+        xboard.wait()
+    return None
 
 
 def play_games(settings, pair, folder):
@@ -152,13 +184,14 @@ def play_games(settings, pair, folder):
         environment["EGTB4MORVANE"] = str(settings.tablebases.resolve())
 
     faults, unfinished = [], []  # the opponent's crash explains the second kind
-    with open(folder / "xboard.log", "w") as log:
-        try:
-            subprocess.run(referee_command(settings, pair), cwd=folder, env=environment,
-                           stdout=log, stderr=log,
-                           timeout=longest_seconds(settings.control, settings.longest))
-        except subprocess.TimeoutExpired:
-            unfinished.append("the games did not end")
+    try:
+        failed_start = referee(settings, pair, folder, environment)
+    except subprocess.TimeoutExpired:
+        failed_start = None
+        unfinished.append("the games did not end")
+    if failed_start is not None:
+        clear_up(folder, grace=0)
+        return Pair(folder, [], [], [], False, None, failed_start)
     if clear_up(folder):
         faults.append("a process was left behind")
     if "Illegal move" in read(folder / "stdout.1"):
@@ -189,6 +222,8 @@ def play_games(settings, pair, folder):
 
 def play_pair(settings, pair):
     folder = (settings.folder / f"{pair + 1:03}").resolve()
+    if stopping.is_set():
+        return Pair(folder, [], [], [], False, None, "")
     played = play_games(settings, pair, folder)
     if played.opponent_crashed and settings.replay:
         aside = folder.with_name(f"{folder.name}-opponent-crashed")
@@ -205,17 +240,26 @@ def play_pair(settings, pair):
 
 def main():
     settings = read_arguments()
+    if not settings.engine.exists():
+        if settings.engine == ENGINE:
+            sys.exit(f"Morvane is not built: {ENGINE} is missing. \"make build\" builds it.")
+        sys.exit(f"There is no engine at {settings.engine}.")
     if "MORVANE_MATCH_DISPLAY" not in os.environ:  # start again on an invisible screen
+        # scripts/match has asked for these already, with python3; this is for a direct start.
         groups = ["interface", "referee", settings.opponent]
-        subprocess.run([SCRIPTS / "install-packages", *groups], check=True)
+        if subprocess.run([SCRIPTS / "install-packages", *groups]).returncode:
+            return 1  # install-packages has said what is missing
         os.environ.update(MORVANE_MATCH_DISPLAY="1", PATH=os.environ["PATH"] + ":/usr/games")
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-noreset", sys.executable, *sys.argv])
 
     tally, own_faults, least_clock = collections.Counter(), 0, None
     with concurrent.futures.ThreadPoolExecutor(settings.jobs) as pool:
         pairs = range((settings.games + 1) // 2)
-        for folder, games, faults, theirs, _, clock in pool.map(
+        for folder, games, faults, theirs, _, clock, failed_start in pool.map(
                 lambda pair: play_pair(settings, pair), pairs):
+            if failed_start:  # the first pair that found it: the others have stopped or will
+                print(f"{folder}: {failed_start}", file=sys.stderr, flush=True)
+                return 1
             least_clock = least(least_clock, clock)
             tally.update(points for points, _ in games)
             for fault in theirs:
