@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -13,6 +14,7 @@
 namespace morvane {
 namespace {
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 
 constexpr std::string_view FROM_THE_BOOK = "Ruch pochodzacy z ksiazki otwarc.\n";
@@ -108,6 +110,18 @@ TEST_F(Program, FailedJobsSaySoAndLoseNothing) {
     const auto job = start({"-s"});
     EXPECT_EQ(job->wait_for_exit(), 255);
     EXPECT_THAT(job->errors(), HasSubstr("book cannot be opened"));
+}
+
+// Logs on a disk that is full from the start: the reason can only go to standard error.
+TEST_F(Program, AFailedJobWhoseLogsFindNoRoomGivesTheReasonOnStandardError) {
+    const scratch_directory logs;
+    std::filesystem::create_symlink("/dev/full", logs / "err.1");
+    const auto job = start({"-fe", logs.path(), "-a", "missing.pgn"});
+    EXPECT_EQ(job->wait_for_exit(), 1);
+    EXPECT_THAT(job->errors(), HasSubstr("\n====>The PGN import failed. \"err.1\" has no room for "
+                                         "the reason:\n"));
+    EXPECT_THAT(job->errors(),
+                ContainsRegex("No such file or directory -- load_pgn_file.. 01\n.*add_pgn_file"));
 }
 
 TEST_F(Program, AKilledImportCanBeRunAgain) {
