@@ -15,8 +15,8 @@
 
 namespace {
 
-// On a disk that is full because of the logs' disk, the logs find no room either, and writes in
-// place still succeed.
+// When the full disk holds the logs as well, they find no room either, while writes in place still
+// succeed.
 enum mishap { KILL, FULL_DISK, FULL_DISK_WITH_THE_LOGS };
 
 mishap planned_mishap;
