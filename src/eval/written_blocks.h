@@ -1,0 +1,93 @@
+// Which blocks of a hash table have been written since the table was last emptied, so that
+// emptying, ageing and counting visit those alone and cost what the searches since then cost, not
+// what the table's size does. A bit for each block of entries, and above them a bit for each word
+// of bits, so that the scan of a table of gigabytes reads only kilobytes of marks.
+//
+// The rule that keeps this exact: a block without its mark holds only zero bytes. So whoever turns
+// an empty entry into a written one marks its block first; writes to an entry that is already in
+// use need no mark. The marks may live in memory that the processes of a group share with the
+// table: they are set with relaxed atomic operations, and a mark already set is not written again,
+// so that the cache lines of the marks are not passed between the processes at every node.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace morvane {
+
+// A few cache lines: a short search touches a few thousand places at random, and emptying the
+// table zeroes whole blocks.
+constexpr std::size_t BLOCK_ENTRIES = 16;
+
+class written_blocks {
+public:
+    // The words of marks that a table of this many entries needs.
+    static constexpr std::size_t words_for(std::size_t entries) {
+        return bit_words_for(entries) + (bit_words_for(entries) + 63) / 64;
+    }
+
+    written_blocks() = default;
+
+    // `words` holds words_for(entries) of them: zero for an empty table, or as another process of
+    // the group keeps them. The summary words come first.
+    constexpr written_blocks(std::span<std::uint64_t> words, std::size_t entries)
+        : summary(words.first(words.size() - bit_words_for(entries))),
+          bits(words.last(bit_words_for(entries))),
+          size(entries) {}
+
+    // Call before the entry is written.
+    void mark(std::size_t entry) {
+        const std::size_t block = entry / BLOCK_ENTRIES;
+        if (set_once(bits[block / 64], block % 64))
+            set_once(summary[block / 4096], block / 64 % 64);
+    }
+
+    bool is_marked(std::size_t entry) const {
+        const std::size_t block = entry / BLOCK_ENTRIES;
+        return load(bits[block / 64]) >> block % 64 & 1;
+    }
+
+    // Calls visit(first, end) with the entries of each marked block, in the table's order.
+    template <class Visit>
+    void for_each_block(Visit visit) const {
+        for (std::size_t top = 0; top < summary.size(); ++top) {
+            for (std::uint64_t words = load(summary[top]); words; words &= words - 1) {
+                const std::size_t word = top * 64 + std::countr_zero(words);
+                for (std::uint64_t blocks = load(bits[word]); blocks; blocks &= blocks - 1) {
+                    const std::size_t first =
+                        (word * 64 + std::countr_zero(blocks)) * BLOCK_ENTRIES;
+                    visit(first, std::min(first + BLOCK_ENTRIES, size));
+                }
+            }
+        }
+    }
+
+    // Drops every mark. The caller has zeroed the blocks, and nobody writes the table meanwhile.
+    void forget();
+
+private:
+    static constexpr std::size_t bit_words_for(std::size_t entries) {
+        return (entries + BLOCK_ENTRIES * 64 - 1) / (BLOCK_ENTRIES * 64);
+    }
+
+    static std::uint64_t load(const std::uint64_t& word) {
+        return std::atomic_ref(const_cast<std::uint64_t&>(word)).load(std::memory_order_relaxed);
+    }
+
+    // Whether the bit was clear.
+    static bool set_once(std::uint64_t& word, std::size_t bit) {
+        const std::uint64_t mask = std::uint64_t{1} << bit;
+        if (load(word) & mask) return false;
+        std::atomic_ref(word).fetch_or(mask, std::memory_order_relaxed);
+        return true;
+    }
+
+    std::span<std::uint64_t> summary, bits;
+    std::size_t size = 0;  // entries
+};
+
+}  // namespace morvane
