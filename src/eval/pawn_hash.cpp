@@ -40,7 +40,7 @@ void attach_pht(std::span<pht_entry> memory, std::span<std::uint64_t> marks) {
 }
 
 void clear_pht() {
-    pht_written.for_each_block([](std::size_t first, std::size_t end) {
+    pht_written.for_each_run([](std::size_t first, std::size_t end) {
         std::memset(pht.data() + first, 0, (end - first) * sizeof(pht_entry));
     });
     pht_written.forget();
@@ -48,7 +48,7 @@ void clear_pht() {
 
 std::uint32_t count_used_pht() {
     std::uint32_t used = 0;
-    pht_written.for_each_block([&](std::size_t first, std::size_t end) {
+    pht_written.for_each_run([&](std::size_t first, std::size_t end) {
         used += std::count_if(pht.data() + first, pht.data() + end,
                               [](const pht_entry& entry) { return entry.phk != 0; });
     });

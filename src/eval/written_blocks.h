@@ -51,19 +51,35 @@ public:
         return load(bits[block / 64]) >> block % 64 & 1;
     }
 
-    // Calls visit(first, end) with the entries of each marked block, in the table's order.
+    // Calls visit(first, end) with the entries of each run of marked blocks, in the table's order.
+    // Runs are as long as they come, so that a table written all over is zeroed or walked in one
+    // go.
     template <class Visit>
-    void for_each_block(Visit visit) const {
+    void for_each_run(Visit visit) const {
+        std::size_t run_first = 0, run_end = 0;  // in blocks
+        const auto flush = [&] {
+            if (run_end > run_first)
+                visit(run_first * BLOCK_ENTRIES, std::min(run_end * BLOCK_ENTRIES, size));
+        };
         for (std::size_t top = 0; top < summary.size(); ++top) {
             for (std::uint64_t words = load(summary[top]); words; words &= words - 1) {
                 const std::size_t word = top * 64 + std::countr_zero(words);
-                for (std::uint64_t blocks = load(bits[word]); blocks; blocks &= blocks - 1) {
-                    const std::size_t first =
-                        (word * 64 + std::countr_zero(blocks)) * BLOCK_ENTRIES;
-                    visit(first, std::min(first + BLOCK_ENTRIES, size));
+                std::uint64_t blocks = load(bits[word]);
+                for (std::size_t block = word * 64; blocks;) {
+                    const int skipped = std::countr_zero(blocks);
+                    blocks >>= skipped;
+                    block += skipped;
+                    const int length = std::countr_one(blocks);
+                    if (block != run_end) {
+                        flush();
+                        run_first = block;
+                    }
+                    run_end = block += length;
+                    blocks = length == 64 ? 0 : blocks >> length;
                 }
             }
         }
+        flush();
     }
 
     // Drops every mark. The caller has zeroed the blocks, and nobody writes the table meanwhile.

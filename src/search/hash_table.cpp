@@ -148,7 +148,7 @@ void attach_ht(std::span<ht_entry> memory, std::span<std::uint64_t> marks) {
 }
 
 void clear_ht() {
-    ht_written.for_each_block([](std::size_t first, std::size_t end) {
+    ht_written.for_each_run([](std::size_t first, std::size_t end) {
         std::memset(ht.data() + first, 0, (end - first) * sizeof(ht_entry));
     });
     ht_written.forget();
@@ -157,7 +157,7 @@ void clear_ht() {
 void age_ht() {
     constexpr std::uint16_t AGE = HT_OLD | HT_OLDER | HT_OLDEST;
     std::array<std::uint32_t, 4> by_age{};
-    ht_written.for_each_block([&](std::size_t first, std::size_t end) {
+    ht_written.for_each_run([&](std::size_t first, std::size_t end) {
         for (ht_entry& entry : ht.subspan(first, end - first)) {
             const std::uint16_t flags = entry.flags;
             if (flags == 0) continue;

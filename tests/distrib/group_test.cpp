@@ -179,7 +179,7 @@ TEST(ProcessGroup, EveryProcessMarksWhatItWritesSoThatClearsEmptyTheWholeTables)
 
     for (const auto* view : {&ht_view.marks, &pht_view.marks}) {
         std::size_t marked = 0;
-        view->for_each_block([&](std::size_t, std::size_t) { ++marked; });
+        view->for_each_run([&](std::size_t, std::size_t) { ++marked; });
         EXPECT_GT(marked, 0U);
     }
     EXPECT_GT(ht_view.count([&](std::size_t entry) { return !ht_view.marks.is_marked(entry); }),
@@ -190,7 +190,7 @@ TEST(ProcessGroup, EveryProcessMarksWhatItWritesSoThatClearsEmptyTheWholeTables)
     master.send("new");
     master.catch_up();
     for (const auto* view : {&ht_view.marks, &pht_view.marks})
-        view->for_each_block([](std::size_t first, std::size_t) { ADD_FAILURE() << first; });
+        view->for_each_run([](std::size_t first, std::size_t) { ADD_FAILURE() << first; });
     EXPECT_EQ(ht_view.count([&](std::size_t entry) { return ht_view.is_written(entry); }), 0U);
     EXPECT_EQ(pht_view.count([&](std::size_t entry) { return pht_view.is_written(entry); }), 0U);
 }

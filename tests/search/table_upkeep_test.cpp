@@ -47,7 +47,9 @@ std::size_t nonzero(std::span<const Entry> table) {
 
 std::size_t marked_blocks(const written_blocks& marks) {
     std::size_t blocks = 0;
-    marks.for_each_block([&](std::size_t, std::size_t) { ++blocks; });
+    marks.for_each_run([&](std::size_t first, std::size_t end) {
+        blocks += (end - first + BLOCK_ENTRIES - 1) / BLOCK_ENTRIES;
+    });
     return blocks;
 }
 
