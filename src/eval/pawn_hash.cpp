@@ -1,7 +1,6 @@
 #include "eval/pawn_hash.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "eval/pawn_structure.h"
@@ -39,12 +38,7 @@ void attach_pht(std::span<pht_entry> memory, std::span<std::uint64_t> marks) {
     pht_reciprocal = std::numeric_limits<std::uint64_t>::max() / pht.size() + 1;
 }
 
-void clear_pht() {
-    pht_written.for_each_run([](std::size_t first, std::size_t end) {
-        std::memset(pht.data() + first, 0, (end - first) * sizeof(pht_entry));
-    });
-    pht_written.forget();
-}
+void clear_pht() { pht_written.clear(pht); }
 
 std::uint32_t count_used_pht() {
     std::uint32_t used = 0;

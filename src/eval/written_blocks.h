@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace morvane {
@@ -22,6 +23,10 @@ namespace morvane {
 // A few cache lines: a short search touches a few thousand places at random, and emptying the
 // table zeroes whole blocks.
 constexpr std::size_t BLOCK_ENTRIES = 16;
+
+// Unmarked blocks are zero, so a run may as well take in a short gap: one memset or walk over it
+// costs less than starting another.
+constexpr std::size_t BRIDGED_BLOCKS = 4;
 
 class written_blocks {
 public:
@@ -70,7 +75,7 @@ public:
                     blocks >>= skipped;
                     block += skipped;
                     const int length = std::countr_one(blocks);
-                    if (block != run_end) {
+                    if (block > run_end + BRIDGED_BLOCKS || run_end == 0) {
                         flush();
                         run_first = block;
                     }
@@ -80,6 +85,28 @@ public:
             }
         }
         flush();
+    }
+
+    std::size_t marked_blocks() const {
+        std::size_t marked = 0;
+        for (std::size_t top = 0; top < summary.size(); ++top)
+            for (std::uint64_t words = load(summary[top]); words; words &= words - 1)
+                marked += std::popcount(load(bits[top * 64 + std::countr_zero(words)]));
+        return marked;
+    }
+
+    // Zeroes the table and drops the marks. Once a good part of it is written, a memset over the
+    // whole table streams faster than one over each run.
+    template <class Entry>
+    void clear(std::span<Entry> table) {
+        if (marked_blocks() * BLOCK_ENTRIES * 4 > table.size())
+            std::memset(static_cast<void*>(table.data()), 0, table.size_bytes());
+        else
+            for_each_run([&](std::size_t first, std::size_t end) {
+                std::memset(static_cast<void*>(table.data() + first), 0,
+                            (end - first) * sizeof(Entry));
+            });
+        forget();
     }
 
     // Drops every mark. The caller has zeroed the blocks, and nobody writes the table meanwhile.

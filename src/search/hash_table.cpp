@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "search/parameters.h"
 #include "search/scores.h"
@@ -147,12 +146,7 @@ void attach_ht(std::span<ht_entry> memory, std::span<std::uint64_t> marks) {
     ht_reciprocal = memory.empty() ? 0 : UINT64_MAX / memory.size() + 1;
 }
 
-void clear_ht() {
-    ht_written.for_each_run([](std::size_t first, std::size_t end) {
-        std::memset(ht.data() + first, 0, (end - first) * sizeof(ht_entry));
-    });
-    ht_written.forget();
-}
+void clear_ht() { ht_written.clear(ht); }
 
 void age_ht() {
     constexpr std::uint16_t AGE = HT_OLD | HT_OLDER | HT_OLDEST;

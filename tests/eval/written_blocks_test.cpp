@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -10,8 +11,8 @@ namespace {
 
 using runs = std::vector<std::pair<std::size_t, std::size_t>>;
 
-// Marks within blocks, across the words of bits and across the summary's words, and a last block
-// that the table's end cuts short.
+// Marks within blocks, across the words of bits and across the summary's words, short and long
+// gaps, and a last block that the table's end cuts short.
 TEST(WrittenBlocks, JoinsMarkedBlocksIntoRunsAndForgetsThem) {
     constexpr std::size_t ENTRIES = 16 * 64 * 64 * 2 + 5;
     constexpr std::size_t WORD = 16 * 64, SUMMARY_WORD = WORD * 64;
@@ -22,6 +23,8 @@ TEST(WrittenBlocks, JoinsMarkedBlocksIntoRunsAndForgetsThem) {
         {{}, {}},
         {{0, 15}, {{0, 16}}},
         {{17, 3, 40}, {{0, 48}}},
+        {{20, 16 * 6}, {{16, 16 * 7}}},
+        {{20, 16 * 7}, {{16, 32}, {16 * 7, 16 * 8}}},
         {{WORD - 1, WORD}, {{WORD - 16, WORD + 16}}},
         {{SUMMARY_WORD - 1, SUMMARY_WORD, 5 * 16},
          {{5 * 16, 6 * 16}, {SUMMARY_WORD - 16, SUMMARY_WORD + 16}}},
@@ -46,6 +49,23 @@ TEST(WrittenBlocks, JoinsMarkedBlocksIntoRunsAndForgetsThem) {
     runs found;
     marks.for_each_run([&](std::size_t first, std::size_t end) { found.emplace_back(first, end); });
     EXPECT_EQ(found, (runs{{0, ENTRIES}})) << "a table written all over is one run";
+}
+
+// Run by run, or all at once when much of it is written.
+TEST(WrittenBlocks, ClearLeavesTheWholeTableZero) {
+    constexpr std::size_t ENTRIES = 16 * 1000 + 3;
+    for (const std::size_t step : {1, 7, 100, 5000}) {
+        std::vector<std::uint32_t> table(ENTRIES);
+        std::vector<std::uint64_t> words(written_blocks::words_for(ENTRIES));
+        written_blocks marks(words, ENTRIES);
+        for (std::size_t entry = 0; entry < ENTRIES; entry += step) {
+            marks.mark(entry);
+            table[entry] = 1;
+        }
+        marks.clear(std::span(table));
+        EXPECT_EQ(std::count(table.begin(), table.end(), 0U), std::ssize(table)) << step;
+        EXPECT_EQ(marks.marked_blocks(), 0U);
+    }
 }
 
 }  // namespace
