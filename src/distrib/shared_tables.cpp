@@ -34,10 +34,15 @@ struct table_mapper {
     }
 
     template <class Entry>
-    std::span<Entry> map_hash_table(const std::string& base_name, std::size_t count) {
-        const std::span<Entry> table = map<Entry>(base_name, count);
-        if (!table.empty()) mappings.back()->prefer_huge_pages();
-        return table;
+    std::pair<std::span<Entry>, std::span<std::uint64_t>> map_hash_table(
+        const std::string& base_name, std::size_t count) {
+        const hash_mapping layout = hash_mapping_for(count, sizeof(Entry));
+        const std::span<std::byte> memory = map<std::byte>(base_name, layout.bytes);
+        if (memory.empty()) return {};
+        mappings.back()->prefer_huge_pages();
+        return {{reinterpret_cast<Entry*>(memory.data()), count},
+                {reinterpret_cast<std::uint64_t*>(memory.data() + layout.marks_at),
+                 written_blocks::words_for(count)}};
     }
 };
 
@@ -45,9 +50,15 @@ struct table_mapper {
 
 bool map_shared_tables(mapping_access access, const table_sizes& sizes, std::string_view magic) {
     table_mapper mapper{access, magic};
+    const auto [ht_memory, ht_marks] =
+        mapper.map_hash_table<ht_entry>("MorvaneHashTable", sizes.ht_size);
+    const auto [pht_memory, pht_marks] =
+        mapper.map_hash_table<pht_entry>("MorvanePawnHashTable", sizes.pht_size);
     const table_memory memory{
-        mapper.map_hash_table<ht_entry>("MorvaneHashTable", sizes.ht_size),
-        mapper.map_hash_table<pht_entry>("MorvanePawnHashTable", sizes.pht_size),
+        ht_memory,
+        ht_marks,
+        pht_memory,
+        pht_marks,
         mapper.map<eht_entry>("MorvaneEvaluationHashTable", sizes.eht_size),
         mapper.map<qsce_hash_entry>("MorvaneHashQsceHashTable", sizes.qsce_hash_size),
         mapper.map<split_point>("MorvaneDistribute", PLY_ENTRIES),

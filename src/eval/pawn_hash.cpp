@@ -28,16 +28,25 @@ std::size_t find_slot(const position& p) {
 
 }  // namespace
 
-void attach_pht(std::span<pht_entry> memory) {
+void attach_pht(std::span<pht_entry> memory, std::span<std::uint64_t> marks) {
+    static std::array<std::uint64_t, written_blocks::words_for(1)> spare_marks;
     spare_pht_entry = {};
+    spare_marks = {};
     pht = memory.empty() ? std::span(&spare_pht_entry, 1) : memory;
+    pht_written =
+        memory.empty() ? written_blocks(spare_marks, 1) : written_blocks(marks, pht.size());
     pht_reciprocal = std::numeric_limits<std::uint64_t>::max() / pht.size() + 1;
 }
 
-void clear_pht() { std::ranges::fill(pht, pht_entry{}); }
+void clear_pht() { pht_written.clear(pht); }
 
 std::uint32_t count_used_pht() {
-    return std::ranges::count_if(pht, [](const pht_entry& entry) { return entry.phk != 0; });
+    std::uint32_t used = 0;
+    pht_written.for_each_run([&](std::size_t first, std::size_t end) {
+        used += std::count_if(pht.data() + first, pht.data() + end,
+                              [](const pht_entry& entry) { return entry.phk != 0; });
+    });
+    return used;
 }
 
 bool load_pawn_info(position& p) {
@@ -45,6 +54,7 @@ bool load_pawn_info(position& p) {
     p.pawn_info = slot;
     if (describes(p.pawn_info, p)) return true;
     p.pawn_info = evaluate_pawn_structure(p);
+    pht_written.mark(static_cast<std::size_t>(&slot - pht.data()));
     slot = p.pawn_info;
     return false;
 }

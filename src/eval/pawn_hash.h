@@ -2,26 +2,34 @@
 // processes of a group share it without a lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "board/position.h"
+#include "eval/written_blocks.h"
 
 namespace morvane {
 
-// Stands in while no memory is attached.
+// Stand in while no memory is attached.
 inline pht_entry spare_pht_entry;
+inline std::array<std::uint64_t, written_blocks::words_for(1)> spare_pht_marks;
 
-// Both are set by attach_pht alone.
+// All three are set by attach_pht alone.
 inline constinit std::span<pht_entry> pht{&spare_pht_entry, 1};
 inline std::uint64_t pht_reciprocal;  // 2^64 / pht.size(), rounded up, modulo 2^64
+inline constinit written_blocks pht_written{spare_pht_marks,
+                                            1};  // marked before an entry is filled
 
-// Takes the memory as it is, without clearing it. An empty span detaches the table.
-void attach_pht(std::span<pht_entry> memory);
+// Takes the memory and its marks (written_blocks::words_for(memory.size()) words) as they are,
+// without clearing them. An empty span detaches the table.
+void attach_pht(std::span<pht_entry> memory, std::span<std::uint64_t> marks);
 
 // Entries depend on rootstm and on the phase tables, so they are out of date when those change.
+// Zeroes only the blocks written since the last clear.
 void clear_pht();
 
+// Counts among the blocks written since the last clear; the others are empty.
 std::uint32_t count_used_pht();
 
 // phk modulo the table's size, by two multiplications.

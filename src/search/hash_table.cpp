@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "search/parameters.h"
 #include "search/scores.h"
@@ -95,7 +94,9 @@ int use_of_score(const ht_entry& entry, std::uint8_t decision, search_node_type 
     return (cut ? PROBE_MAY_CUT : 0) | (narrow ? PROBE_MAY_NARROW : 0);
 }
 
+// Every other write goes to a slot in use, or to one claimed here, and so to a marked block.
 int claim_empty(ht_entry& entry, const position& p) {
+    ht_written.mark(static_cast<std::size_t>(&entry - ht.data()));
     entry.key = p.hk1;
     entry.check = check_word(p);
     entry.flags = HT_BUSY;
@@ -139,22 +140,25 @@ ht_entry& choose_slot(const position& p) {
 
 }  // namespace
 
-void attach_ht(std::span<ht_entry> memory) {
+void attach_ht(std::span<ht_entry> memory, std::span<std::uint64_t> marks) {
     ht = memory;
+    ht_written = written_blocks(marks, memory.size());
     ht_reciprocal = memory.empty() ? 0 : UINT64_MAX / memory.size() + 1;
 }
 
-void clear_ht() { std::memset(ht.data(), 0, ht.size_bytes()); }
+void clear_ht() { ht_written.clear(ht); }
 
 void age_ht() {
     constexpr std::uint16_t AGE = HT_OLD | HT_OLDER | HT_OLDEST;
     std::array<std::uint32_t, 4> by_age{};
-    for (ht_entry& entry : ht) {
-        const std::uint16_t flags = entry.flags;
-        if (flags == 0) continue;
-        ++by_age[std::bit_width(static_cast<unsigned>(flags & AGE) / HT_OLD)];
-        entry.flags = (flags & ~HT_BUSY) | (((flags & AGE) << 1 | HT_OLD) & AGE);
-    }
+    ht_written.for_each_run([&](std::size_t first, std::size_t end) {
+        for (ht_entry& entry : ht.subspan(first, end - first)) {
+            const std::uint16_t flags = entry.flags;
+            if (flags == 0) continue;
+            ++by_age[std::bit_width(static_cast<unsigned>(flags & AGE) / HT_OLD)];
+            entry.flags = (flags & ~HT_BUSY) | (((flags & AGE) << 1 | HT_OLD) & AGE);
+        }
+    });
     stats.ht_current = by_age[0];
     stats.ht_old = by_age[1];
     stats.ht_older = by_age[2];

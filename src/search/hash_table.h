@@ -8,6 +8,7 @@
 
 #include "board/position.h"
 #include "board/random_keys.h"
+#include "eval/written_blocks.h"
 
 namespace morvane {
 
@@ -29,13 +30,19 @@ static_assert(sizeof(ht_entry) == 18);
 
 inline std::span<ht_entry> ht;
 
+// The blocks of ht that may hold anything but zeros: a probe that claims an empty slot marks it.
+inline written_blocks ht_written;
+
 // 2^64 / ht.size(), rounded up: it turns the remainder into two multiplications.
 inline std::uint64_t ht_reciprocal = 0;
 
-void attach_ht(std::span<ht_entry> memory);
+// With written_blocks::words_for(memory.size()) words of marks; both are taken as they are.
+void attach_ht(std::span<ht_entry> memory, std::span<std::uint64_t> marks);
+
+// Zeroes the blocks written since the last clear, which leaves the whole table zero.
 void clear_ht();
 
-// Makes every entry one iteration older and frees slots left busy.
+// Makes every entry one iteration older and frees slots left busy. Visits only the written blocks.
 void age_ht();
 
 // The key modulo the table's size.

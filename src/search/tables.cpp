@@ -37,8 +37,8 @@ std::optional<table_sizes> table_sizes_for(std::int64_t megabytes) {
 }
 
 void attach_tables(const table_memory& memory) {
-    attach_ht(memory.ht);
-    attach_pht(memory.pht);
+    attach_ht(memory.ht, memory.ht_marks);
+    attach_pht(memory.pht, memory.pht_marks);
     eht = memory.eht;
     qsce_hash = memory.qsce_hash;
     split_points = memory.split_points;
@@ -46,11 +46,14 @@ void attach_tables(const table_memory& memory) {
 
 plain_tables::plain_tables(const table_sizes& sizes)
     : ht_memory(sizes.ht_size),
+      ht_marks(written_blocks::words_for(sizes.ht_size)),
       pht_memory(sizes.pht_size),
+      pht_marks(written_blocks::words_for(sizes.pht_size)),
       eht_memory(sizes.eht_size),
       qsce_memory(sizes.qsce_hash_size),
       split_memory(PLY_ENTRIES) {
-    attach_tables({ht_memory, pht_memory, eht_memory, qsce_memory, split_memory});
+    attach_tables(
+        {ht_memory, ht_marks, pht_memory, pht_marks, eht_memory, qsce_memory, split_memory});
     prefer_huge_pages(std::as_bytes(ht));
     prepare_split_points();
     release_spin_lock(group_record().split_lock);

@@ -38,10 +38,13 @@ struct table_sizes {
 // For "-ht"; nothing when a table would have more entries than a size can hold.
 std::optional<table_sizes> table_sizes_for(std::int64_t megabytes);
 
-// All zero at first, but for what prepare_split_points sets.
+// All zero at first, but for what prepare_split_points sets. The marks of the two hash tables hold
+// written_blocks::words_for of their entry counts.
 struct table_memory {
     std::span<ht_entry> ht;
+    std::span<std::uint64_t> ht_marks;
     std::span<pht_entry> pht;
+    std::span<std::uint64_t> pht_marks;
     std::span<eht_entry> eht;
     std::span<qsce_hash_entry> qsce_hash;
     std::span<split_point> split_points;  // PLY_ENTRIES of them
@@ -56,7 +59,9 @@ public:
 
 private:
     std::vector<ht_entry> ht_memory;
+    std::vector<std::uint64_t> ht_marks;
     std::vector<pht_entry> pht_memory;
+    std::vector<std::uint64_t> pht_marks;
     std::vector<eht_entry> eht_memory;
     std::vector<qsce_hash_entry> qsce_memory;
     std::vector<split_point> split_memory;
@@ -65,7 +70,8 @@ private:
 void clear_eht();
 void clear_qsce_hash();
 
-// The four hash tables, the killers and the history.
+// The four hash tables, the killers and the history. Each of the two large hash tables costs what
+// has been written to it since it was last cleared.
 void clear_search_tables();
 
 // The engine's own history fades twice as fast as the opponent's.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "distrib/mail_slots.h"
 #include "distrib/processes.h"
@@ -36,8 +37,9 @@ std::string magic() {
     return "Test " + std::to_string(getpid()) + '-' + std::to_string(test);
 }
 
-engine_launch member(int par_number, const std::string& display = "") {
-    return {.arguments = {"-ht", "6", "-par", magic(), std::to_string(par_number)},
+engine_launch member(int par_number, const std::string& display = "", int megabytes = 6) {
+    return {.arguments = {"-ht", std::to_string(megabytes), "-par", magic(),
+                          std::to_string(par_number)},
             .environment = {"DISPLAY=" + display, "MORVANE_WONT_RESIGN=1"}};
 }
 
@@ -47,8 +49,8 @@ std::string searcher_file(int searcher, const char* name) {
 
 // A master whose searchers are ready for jobs, and a look into its shared memory.
 struct group : engine_process {
-    explicit group(int par_number, const std::string& display = "")
-        : engine_process(member(par_number, display)) {
+    explicit group(int par_number, const std::string& display = "", int megabytes = 6)
+        : engine_process(member(par_number, display, megabytes)) {
         catch_up();
         for (int searcher = 1; searcher <= par_number / 2; ++searcher)
             wait_for_log(searcher_file(searcher, "stdout.1"), STARTED);
@@ -126,6 +128,75 @@ TEST(ProcessGroup, FindsTheSameMatesAsOneProcess) {
     const std::vector<std::string> alone = verdicts(0);
     EXPECT_THAT(alone, testing::Each(HasSubstr("319")));
     EXPECT_EQ(verdicts(4), alone);
+}
+
+// A hash table of the group as the test sees it, with the marks of its written blocks.
+template <class Entry>
+struct shared_hash {
+    shared_hash(const std::string& name, std::size_t entries)
+        : layout(hash_mapping_for(entries, sizeof(Entry))),
+          memory(named_memory::open(name + magic(), layout.bytes)),
+          table(reinterpret_cast<const Entry*>(memory->as<std::byte>().data()), entries),
+          marks(std::span(reinterpret_cast<std::uint64_t*>(memory->as<std::byte>().data() +
+                                                           layout.marks_at),
+                          written_blocks::words_for(entries)),
+                entries) {}
+
+    bool is_written(std::size_t entry) const {
+        constexpr Entry EMPTY{};
+        return std::memcmp(&table[entry], &EMPTY, sizeof(Entry)) != 0;
+    }
+
+    // Read in this order, a write of another process that is under way is no false alarm.
+    std::size_t written_without_mark() const {
+        std::size_t found = 0;
+        for (std::size_t entry = 0; entry < table.size(); ++entry)
+            found += is_written(entry) && !marks.is_marked(entry);
+        return found;
+    }
+
+    std::size_t count(const std::function<bool(std::size_t)>& holds) const {
+        std::size_t found = 0;
+        for (std::size_t entry = 0; entry < table.size(); ++entry) found += holds(entry);
+        return found;
+    }
+
+    hash_mapping layout;
+    std::unique_ptr<named_memory> memory;
+    std::span<const Entry> table;
+    written_blocks marks;
+};
+
+// Whatever process writes an empty entry marks its block in the shared memory, so that the master's
+// clears, which visit the marked blocks alone, leave the whole of both tables empty.
+TEST(ProcessGroup, EveryProcessMarksWhatItWritesSoThatClearsEmptyTheWholeTables) {
+    constexpr int MEGABYTES = 64;  // so that the search leaves many blocks alone
+    group master(4, "", MEGABYTES);
+    const table_sizes sizes = *table_sizes_for(MEGABYTES);
+    const shared_hash<ht_entry> ht_view("MorvaneHashTable", sizes.ht_size);
+    const shared_hash<pht_entry> pht_view("MorvanePawnHashTable", sizes.pht_size);
+    master.think_about(BUSY_FEN);
+    master.wait_for_jobs();
+    master.wait_for_log("stdout.1", "Iteration info ( 6)");
+    master.send("force");
+    master.catch_up();
+
+    for (const auto* view : {&ht_view.marks, &pht_view.marks}) {
+        std::size_t marked = 0;
+        view->for_each_run([&](std::size_t, std::size_t) { ++marked; });
+        EXPECT_GT(marked, 0U);
+    }
+    EXPECT_GT(ht_view.count([&](std::size_t entry) { return !ht_view.marks.is_marked(entry); }),
+              0U);
+    EXPECT_EQ(ht_view.written_without_mark(), 0U);
+    EXPECT_EQ(pht_view.written_without_mark(), 0U);
+
+    master.send("new");
+    master.catch_up();
+    for (const auto* view : {&ht_view.marks, &pht_view.marks})
+        view->for_each_run([](std::size_t first, std::size_t) { ADD_FAILURE() << first; });
+    EXPECT_EQ(ht_view.count([&](std::size_t entry) { return ht_view.is_written(entry); }), 0U);
+    EXPECT_EQ(pht_view.count([&](std::size_t entry) { return pht_view.is_written(entry); }), 0U);
 }
 
 TEST(ProcessGroup, PlaysOnWhenSearchersAreKilledEvenWithTheLock) {

@@ -20,14 +20,16 @@ std::string head_without_scratch(position& p) {
 
 class PawnHash : public testing::Test {
 protected:
-    ~PawnHash() override { attach_pht({}); }
+    ~PawnHash() override { attach_pht({}, {}); }
 
     void attach(std::size_t entries) {
         memory.assign(entries, {});
-        attach_pht(memory);
+        marks.assign(written_blocks::words_for(entries), 0);
+        attach_pht(memory, marks);
     }
 
     std::vector<pht_entry> memory;
+    std::vector<std::uint64_t> marks;
     std::mt19937 random{1};
 };
 
@@ -45,7 +47,10 @@ TEST_F(PawnHash, ProbesThreeSlotsRoundTheEndAndThenReplacesTheFourth) {
     p.phk = SIZE - 2;
     for (const int taken : {0, 1, 2, 3, 5}) {
         attach(SIZE);
-        for (int i = 0; i < taken; ++i) memory[(p.phk + i) % SIZE].phk = 77;
+        for (int i = 0; i < taken; ++i) {
+            pht_written.mark((p.phk + i) % SIZE);
+            memory[(p.phk + i) % SIZE].phk = 77;
+        }
         EXPECT_FALSE(load_pawn_info(p));
         EXPECT_EQ(memory[(p.phk + std::min(taken, 3)) % SIZE].pawns, all_pawns(p));
         EXPECT_TRUE(load_pawn_info(p));
@@ -70,10 +75,10 @@ TEST_F(PawnHash, HitsAndMissesScoreAlikeAndLeaveThePositionAlone) {
         p.rootstm = WHT;
         const std::string before = head_without_scratch(p);
         eval_stats = {};
-        attach_pht(memory);
+        attach_pht(memory, marks);
         const int with_table = full_score(p);
         hits += eval_stats.pht_hit;
-        attach_pht({});
+        attach_pht({}, {});
         EXPECT_EQ(full_score(p), with_table);
         EXPECT_EQ(head_without_scratch(p), before);
     });
@@ -85,6 +90,7 @@ TEST_F(PawnHash, ATornEntryGivesNoWorseThanAWrongScore) {
     attach(1);
     const auto tear_and_evaluate = [&](position& p) {
         if (!all_pawns(p)) return;
+        pht_written.mark(0);
         for (std::byte& byte : std::as_writable_bytes(pht)) byte = std::byte(random());
         pht[0].pawns = all_pawns(p);
         pht[0].phk = p.phk;
