@@ -12,10 +12,14 @@ inline std::uint32_t csec_for_move = 0;      // the budget of the current move
 inline std::int64_t search_start_csec = 0;   // from when it counts
 inline std::int64_t seconds_per_move = 600;  // the budget outside xboard mode
 
-// The engine's clock is csec_left[xboard_colour], as the interface last told it, and has run since
-// move_arrival_csec: the opponent's move, or the order to move.
+// The clocks as the interface told them, by the index that "white" and "black" set.
 inline by_colour<int> csec_left;
 inline colour xboard_colour = WHT;
+
+// The engine's clock as the interface last told it, which has run since move_arrival_csec: the
+// opponent's move, or the order to move. It is csec_left[xboard_colour] until "white" or "black"
+// moves the index on, as xboard does between "time" and "go" when the engine is to begin.
+inline int clock_told = 0;
 inline std::int64_t move_arrival_csec = 0;
 
 // What a short clock must still hold when a search that has a move ends, besides twice what follows

@@ -182,6 +182,18 @@ TEST_F(Turn, NoIterationStartsOnceTheClockIsBelowTheMargin) {
     EXPECT_THAT(engine.log("flow.1"), Not(HasSubstr("iteracji  5")));
 }
 
+TEST_F(Turn, TheClockIsTheOneLastToldThoughTheColourChangesBeforeGo) {
+    // As xboard begins a game from an opening: "white" moves the index of the clocks on to the
+    // other side's, which has never been told.
+    engine.send(game_from(START_FEN) + "\nlevel 99999 2 0\nblack\ntime 9000\notim 9000\nwhite");
+    engine.catch_up();
+    engine.skip_log("flow.1");
+    engine.send("go");
+    take_engine_move();
+    engine.wait_for_log("flow.1", "zapisano PV  5");
+    EXPECT_THAT(engine.log("flow.1"), Not(HasSubstr("ctl_time_elapsed")));
+}
+
 // With a clock too short for one root move, the move that the engine's line expected after the
 // reply, else the hash table's, else the first of its list.
 TEST_F(Turn, WithoutTimeForOneRootMoveTheBestMoveKnownIsPlayed) {

@@ -19,7 +19,7 @@ protected:
         ctl_timed = true;
         ctl_time_elapsed = false;
         csec_for_move = 1000;
-        csec_left[xboard_colour] = clock_csec_left;
+        csec_left[xboard_colour] = clock_told = clock_csec_left;
         move_arrival_csec = search_start_csec = clock_csec();
         extension_count = time_extension_reduce = older_iteration_score = 0;
     }
@@ -104,7 +104,7 @@ TEST_F(TimeCheck, AClockAlmostRunOutStillLeavesTimeForTheFirstRootMove) {
 
     begin_search();
     resume_search();
-    csec_left[xboard_colour] = (LEAST_CLOCK_KEPT + LAST_RESORT_CLOCK_KEPT) / 2;
+    clock_told = (LEAST_CLOCK_KEPT + LAST_RESORT_CLOCK_KEPT) / 2;
     move_arrival_csec = clock_csec();
     const int score = search_iteration(FIRST_ITERATION, pos);
     EXPECT_TRUE(ctl_time_elapsed);
