@@ -82,6 +82,15 @@ protected:
         engine.wait_for_log("flow.1", SIGNS[state]);
     }
 
+    // Sets a game up and lets the engine move in it. The log's waits start with that move's search.
+    void move_after(const std::string& set_up) {
+        engine.send(set_up);
+        engine.catch_up();
+        engine.skip_log("flow.1");
+        engine.send("go");
+        take_engine_move();
+    }
+
     // The engine has sent nothing, has the same position as the interface, and can still play.
     void expect_idle_in_step() {
         engine.send("force");
@@ -171,11 +180,7 @@ TEST_F(Turn, PonderHitsAndMisses) {
 TEST_F(Turn, NoIterationStartsOnceTheClockIsBelowTheMargin) {
     // Below the margin but above the last resort. The fourth iteration here is too short to read
     // the clock.
-    engine.send(game_from(CAGED_KINGS) + "\neasy\nlevel 0 1 0\ntime 25");
-    engine.catch_up();
-    engine.skip_log("flow.1");
-    engine.send("go");
-    take_engine_move();
+    move_after(game_from(CAGED_KINGS) + "\neasy\nlevel 0 1 0\ntime 25");
     engine.wait_for_log("flow.1", "zapisano PV  4");
     engine.wait_for_log("flow.1", "ctl_time_elapsed");
     engine.wait_for_log("flow.1", "czekam na ruch przeciwnika");
@@ -185,11 +190,7 @@ TEST_F(Turn, NoIterationStartsOnceTheClockIsBelowTheMargin) {
 TEST_F(Turn, TheClockIsTheOneLastToldThoughTheColourChangesBeforeGo) {
     // As xboard begins a game from an opening: "white" moves the index of the clocks on to the
     // other side's, which has never been told.
-    engine.send(game_from(START_FEN) + "\nlevel 99999 2 0\nblack\ntime 9000\notim 9000\nwhite");
-    engine.catch_up();
-    engine.skip_log("flow.1");
-    engine.send("go");
-    take_engine_move();
+    move_after(game_from(START_FEN) + "\nlevel 99999 2 0\nblack\ntime 9000\notim 9000\nwhite");
     engine.wait_for_log("flow.1", "zapisano PV  5");
     EXPECT_THAT(engine.log("flow.1"), Not(HasSubstr("ctl_time_elapsed")));
 }
