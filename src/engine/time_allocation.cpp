@@ -224,7 +224,7 @@ void set_time_control(int moves, std::int64_t base_seconds, int increment_second
 }
 
 void allocate_time(int clock) {
-    const csec left = csec_left[xboard_colour] = std::max(clock, 0);
+    const csec left = csec_left[xboard_colour] = clock_told = std::max(clock, 0);
     ctl_timed = true;
     if (!ctl_pondering) search_start_csec = clock_csec();
 

@@ -12,6 +12,7 @@
 #include "logs/log_files.h"
 #include "logs/output.h"
 #include "platform/clock.h"
+#include "search/hash_table.h"
 #include "search/iteration.h"
 #include "search/killers.h"
 #include "search/lines.h"
@@ -48,6 +49,10 @@ struct turn_state {
     std::uint32_t search_nodes = 0;
     bool resigns = false;
     unsigned marker = 0;  // ties a place in "flow.1" to one in "stdout.1"
+    // The move that the search before expected in this position, when the reply was the one it
+    // predicted; else NO_MOVE.
+    move_word expected = NO_MOVE;
+    std::int64_t search_end_ms = 0;  // clock_ms when the search ended
 };
 
 void log_step(std::string_view text) { log_flow(text, STAMPED); }
@@ -80,7 +85,7 @@ void become(engine_activity activity) {
 turn_step start_search(turn_state& turn) {
     log_both(formatted("Marker_%u\n", turn.marker), STAMPED);
     begin_search();
-    turn = {.marker = turn.marker};
+    turn = {.marker = turn.marker, .expected = turn.expected};
     root_line() = {};
     if (!ctl_xboard && !ctl_timed) search_start_csec = clock_csec();
     return RESUME_SEARCH;
@@ -177,7 +182,7 @@ bool is_hopeless(const turn_state& turn) {
 bool has_thought_enough(turn_state& turn) {
     turn.resigns = is_hopeless(turn);
     if (turn.resigns) return true;
-    if (ctl_time_elapsed) {
+    if (stop_if_flag_is_near()) {
         log_step("       ctl_time_elapsed\n");
         return true;
     }
@@ -188,7 +193,7 @@ bool has_thought_enough(turn_state& turn) {
     return turn.iteration >= FIRST_TIMED_ITERATION && ctl_timed && is_too_late_to_iterate();
 }
 
-turn_step iterate(turn_state& turn) {
+turn_step judge_iteration(turn_state& turn) {
     const bool mate_found = run_iteration(turn);
 
     // A short iteration never looks for commands, and one may have come during the upkeep. A stop
@@ -203,8 +208,14 @@ turn_step iterate(turn_state& turn) {
     return ++turn.iteration <= LAST_ITERATION ? ITERATE : END_SEARCH;
 }
 
-turn_step end_search(const turn_state& turn) {
-    const std::int64_t now_ms = clock_ms();
+turn_step iterate(turn_state& turn) {
+    const turn_step next = judge_iteration(turn);
+    after_iteration_ms = clock_ms() - iteration_end_ms;
+    return next;
+}
+
+turn_step end_search(turn_state& turn) {
+    const std::int64_t now_ms = turn.search_end_ms = clock_ms();
     const double seconds = static_cast<double>(now_ms - search_start_csec * 10) / 1000;
     const std::int64_t percent = (now_ms / 10 - search_start_csec) * 100 / (csec_for_move + 1LL);
     log_both(formatted(" Czas szukania: %.2fs, wykorzystano: %d %%\n", seconds,
@@ -233,15 +244,33 @@ turn_step end_search(const turn_state& turn) {
 
 // Playing it.
 
-// When the search has left no line, any legal move is better than none.
-move_word move_to_play(const turn_state& turn) {
-    if (const move_word move = find_move(root_lists, turn.pv_store.front())) return move;
+move_word first_listed_move() {
     for (const auto list : {tactical_moves(root_lists), quiet_moves(root_lists)})
         if (!list.empty()) return move_of(list.front());
     return move_of(root_lists.losing_list.front());
 }
 
-bool start_pondering(const turn_state& turn) {
+// Only a search that the clock has ended before its first root move leaves no line. The best move
+// known then is the one that the search before expected here, else the hash table's, else the one
+// that the root's order puts first.
+move_word move_to_play(const turn_state& turn) {
+    if (const move_word move = find_move(root_lists, turn.pv_store.front())) return move;
+    const char* source = "ruch przewidziany";
+    move_word move = find_move(root_lists, turn.expected);
+    if (!move) {
+        source = "ruch z ht";
+        move = find_move(root_lists, find_stored_move(pos));
+    }
+    if (!move) {
+        source = "pierwszy ruch z listy";
+        move = first_listed_move();
+    }
+    log_step(formatted("       brak przeszukanego ruchu - gram %s (%s)\n", source,
+                       move_text(move).c_str()));
+    return move;
+}
+
+bool start_pondering(turn_state& turn) {
     const move_word predicted = find_move(root_lists, turn.pv_store[1]);
     if (!predicted || !ponder_enabled || !clock_exceeds_minutes(1)) return false;
 
@@ -252,15 +281,17 @@ bool start_pondering(const turn_state& turn) {
         return false;
     }
     become(PONDERING);
+    turn.expected = turn.pv_store[2];
     const std::string text = move_text(predicted);
     log_step(formatted("       rozpoczynam pondering (%s)\n", text.c_str()));
     log_stdout(formatted("       pondering starts (%s)\n", text.c_str()), UNSTAMPED);
     return true;
 }
 
-turn_step play_own_move(const turn_state& turn) {
+turn_step play_own_move(turn_state& turn) {
     const move_word move = move_to_play(turn);
     send_move(move);
+    after_decision_ms = clock_ms() - turn.search_end_ms;
     if (moves_out_of_book != 0) ++moves_out_of_book;
     playmove(move, OWN_MOVE);
     search_start_csec = clock_csec();
@@ -309,13 +340,14 @@ turn_step play_reply(move_word reply) {
     return START_SEARCH;
 }
 
-turn_step take_reply_while_pondering(move_word reply) {
+turn_step take_reply_while_pondering(turn_state& turn, move_word reply) {
     log_step("       przerwany pondering\n");
     const double seconds = static_cast<double>(clock_ms() - move_arrival_csec * 10) / 1000;
     log_both(formatted("Czas wyjscia z ponderingu %fs\n", seconds), UNSTAMPED);
     log_flow("       sygnal ctl_stopnow\n", UNSTAMPED);
 
     if (!same_move(reply, root_move(pos))) {
+        turn.expected = NO_MOVE;
         backmove(PONDER_TAKEBACK);
         return play_reply(reply);
     }
@@ -325,8 +357,10 @@ turn_step take_reply_while_pondering(move_word reply) {
     return RESUME_SEARCH;
 }
 
-turn_step take_reply_while_waiting(const turn_state& turn, move_word reply) {
-    if (!same_move(reply, turn.pv_store[1])) {
+turn_step take_reply_while_waiting(turn_state& turn, move_word reply) {
+    const bool predicted = same_move(reply, turn.pv_store[1]);
+    turn.expected = predicted ? turn.pv_store[2] : NO_MOVE;
+    if (!predicted) {
         log_flow("think_or_ponder() : missed PV move\n", UNSTAMPED);
         log_flow("think_or_ponder() : czyszczenie ht, eht, pht, history\n", UNSTAMPED);
         clear_ht();
@@ -337,7 +371,7 @@ turn_step take_reply_while_waiting(const turn_state& turn, move_word reply) {
     return play_reply(reply);
 }
 
-turn_step answer_stop(const turn_state& turn) {
+turn_step answer_stop(turn_state& turn) {
     if (ctl_exit_to_main) {
         log_step("       wyjscie do glownej petli\n");
         if (ctl_pondering) backmove(PONDER_TAKEBACK);
@@ -345,7 +379,7 @@ turn_step answer_stop(const turn_state& turn) {
     }
     const move_word reply = match_move_text(pending_command().line);
     finish_command();
-    return ctl_pondering ? take_reply_while_pondering(reply)
+    return ctl_pondering ? take_reply_while_pondering(turn, reply)
                          : take_reply_while_waiting(turn, reply);
 }
 

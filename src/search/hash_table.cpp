@@ -179,6 +179,17 @@ void probe_ht(ht_claim& claim, search_node_type type, int depth, position& p) {
     claim.flags = entry.flags == 0 ? claim_empty(entry, p) : claim_used(entry, type, depth, p);
 }
 
+move_word find_stored_move(const position& p) {
+    std::size_t index = home_slot(p.hk2);
+    for (int step = 0; step < SLOTS_PER_POSITION; ++step) {
+        const ht_entry& entry = ht[index];
+        if (entry.flags == 0) break;
+        if (matches(entry, p)) return stored_move(entry);
+        if (++index == ht.size()) index = 0;
+    }
+    return NO_MOVE;
+}
+
 void store_ht(ht_claim& claim, const ht_result& result, const position& p) {
     if (!(claim.flags & PROBE_MAY_STORE)) return;
     const unsigned depth = static_cast<unsigned>(in_stored_plies(result.depth)) & 31;

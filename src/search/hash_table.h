@@ -108,4 +108,8 @@ int stored_score(const ht_entry& entry, int ply);
 
 inline move_word stored_move(const ht_entry& entry) { return without_key(entry.move); }
 
+// The move of this position's entry, or NO_MOVE. Claims and counts nothing. Another process may be
+// writing the entry, so the move must be checked against the legal ones.
+move_word find_stored_move(const position& p);
+
 }  // namespace morvane

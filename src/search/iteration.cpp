@@ -73,9 +73,8 @@ int search_iteration(int iteration, position& p) {
     const int score = search_top(-ROOT_BOUND, ROOT_BOUND, 0, 0, NODE_PRINCIPAL, p);
 
     latest_score = -score;
-    const std::int64_t upkeep_start = clock_ms();
+    iteration_end_ms = clock_ms();
     age_tables(p);
-    upkeep_ms = clock_ms() - upkeep_start;
     return score;
 }
 

@@ -23,8 +23,8 @@ void resume_search();
 // root's lists.
 int search_iteration(int iteration, position& p);
 
-// How long the upkeep of the tables after the last iteration took, in milliseconds.
-inline std::int64_t upkeep_ms = 0;
+// clock_ms when the last iteration's search ended, before the tables' upkeep.
+inline std::int64_t iteration_end_ms = 0;
 
 // Whether root_line() comes from the iteration just run, even if that was stopped.
 inline bool iteration_gave_a_line(const position& p) {

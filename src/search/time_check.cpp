@@ -124,19 +124,23 @@ void grant_small_extension() {
     });
 }
 
-// The interface stops the engine's clock only when the move reaches it, and after the search the
-// tables' upkeep comes first. So once the search has a move, it ends while the clock still holds
-// that much, with room to spare, even in the iterations that the budget may not cut short. A clock
-// of more than two minutes keeps a tenth, since a ponder hit and a time extension together can
-// stretch the largest budget beyond the whole clock; with less there are no extensions.
+// The interface stops the engine's clock only when the move reaches it, and the tables' upkeep, the
+// logs and the choice of the move come first. So once the search has a move, it ends while the
+// clock still holds twice what follows a search, as last measured, and a margin, even in the
+// iterations that the budget may not cut short. A clock of more than two minutes keeps a tenth,
+// since a ponder hit and a time extension together can stretch the largest budget beyond the whole
+// clock; with less there are no extensions. A search without a move waits for its first root move,
+// which is worth far more than one that nobody searched, but not beyond the last resort.
 bool flag_is_near(std::int64_t now_ms, bool initialising) {
     if (!ctl_thinking || !ctl_xboard || !ctl_timed) return false;
+    const std::int64_t clock = clock_told;
+    const std::int64_t follows = 2 * (after_iteration_ms + after_decision_ms) / 10;
     // At the root's first check the marks of a line are still those of the iteration before.
-    if (pv_saved_iteration == 0 && (initialising || !iteration_gave_a_line(pos))) return false;
-    const std::int64_t clock = csec_left[xboard_colour];
-    const std::int64_t usable = clock_exceeds_minutes(2)
+    const bool has_move = pv_saved_iteration != 0 || (!initialising && iteration_gave_a_line(pos));
+    const std::int64_t usable = !has_move ? clock - LAST_RESORT_CLOCK_KEPT - follows
+                                : clock > 2 * CSEC_PER_MINUTE
                                     ? static_cast<std::int64_t>(0.9 * clock)
-                                    : clock - LEAST_CLOCK_KEPT - 2 * upkeep_ms / 10;
+                                    : clock - LEAST_CLOCK_KEPT - follows;
     return now_ms / 10 - move_arrival_csec > usable;
 }
 
@@ -182,6 +186,11 @@ bool poll_and_check_stop() {
     // A searcher has no clock to keep, and its commands belong to its main thread.
     if (!search_is_stopping() && !ctl_client && check_time(false)) search_hooks.poll_command();
     return search_is_stopping();
+}
+
+bool stop_if_flag_is_near() {
+    if (flag_is_near(clock_ms(), false)) ctl_time_elapsed = true;
+    return ctl_time_elapsed;
 }
 
 void extend_time_on_drop(int score, const position& p) {

@@ -19,6 +19,27 @@ using testing::Not;
 // Only the kings can move, each along a few squares, so a search soon runs out of iterations.
 constexpr std::string_view CAGED_KINGS = "3b2k1/2p1p1p1/2P1P1P1/8/8/1p1p4/1P1P4/K1B5 w";
 
+// The moves of a line in the engine's text, Black's first.
+std::vector<std::string> coordinates_of_line(std::string_view text) {
+    const auto is_square = [&](std::size_t at) {
+        return at + 1 < text.size() && text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' &&
+               text[at + 1] <= '8';
+    };
+    std::vector<std::string> line;
+    for (std::size_t at = 0; at + 4 < text.size(); ++at) {
+        const char rank = line.size() % 2 == 0 ? '8' : '1';
+        const std::string_view word = text.substr(at, 5);
+        if (word == "0 - 0" || word == "0-0-0")
+            line.push_back({'e', rank, word == "0 - 0" ? 'g' : 'c', rank});
+        else if (is_square(at) && (text[at + 2] == '-' || text[at + 2] == ':') && is_square(at + 3))
+            line.push_back(std::string(text.substr(at, 2)) + std::string(text.substr(at + 3, 2)));
+        else
+            continue;
+        at += 4;
+    }
+    return line;
+}
+
 enum busy_state { THINKING, PONDERING, PONDERING_FINISHED, WAITING };
 
 // Drives the engine as an interface does, and follows the game in `pos`.
@@ -59,6 +80,15 @@ protected:
         constexpr const char* SIGNS[] = {"zapisano PV  5", "rozpoczynam pondering (",
                                          "zakonczony pondering", "czekam na ruch przeciwnika"};
         engine.wait_for_log("flow.1", SIGNS[state]);
+    }
+
+    // Sets a game up and lets the engine move in it. The log's waits start with that move's search.
+    void move_after(const std::string& set_up) {
+        engine.send(set_up);
+        engine.catch_up();
+        engine.skip_log("flow.1");
+        engine.send("go");
+        take_engine_move();
     }
 
     // The engine has sent nothing, has the same position as the interface, and can still play.
@@ -170,6 +200,65 @@ TEST_F(Turn, WhatCameWhileTheMoveWasDecidedIsDoneBeforeItIsSent) {
         take_engine_move();
     }
     expect_idle_in_step();
+}
+
+TEST_F(Turn, NoIterationStartsOnceTheClockIsBelowTheMargin) {
+    // Below the margin but above the last resort. The fourth iteration here is too short to read
+    // the clock.
+    move_after(game_from(CAGED_KINGS) + "\neasy\nlevel 0 1 0\ntime 25");
+    engine.wait_for_log("flow.1", "zapisano PV  4");
+    engine.wait_for_log("flow.1", "ctl_time_elapsed");
+    engine.wait_for_log("flow.1", "czekam na ruch przeciwnika");
+    EXPECT_THAT(engine.log("flow.1"), Not(HasSubstr("iteracji  5")));
+}
+
+TEST_F(Turn, TheClockIsTheOneLastToldThoughTheColourChangesBeforeGo) {
+    // As xboard begins a game from an opening: "white" moves the index of the clocks on to the
+    // other side's, which has never been told.
+    move_after(game_from(START_FEN) + "\nlevel 99999 2 0\nblack\ntime 9000\notim 9000\nwhite");
+    engine.wait_for_log("flow.1", "zapisano PV  5");
+    EXPECT_THAT(engine.log("flow.1"), Not(HasSubstr("ctl_time_elapsed")));
+}
+
+// With a clock too short for one root move, the move that the engine's line expected after the
+// reply, else the hash table's, else the first of its list.
+TEST_F(Turn, WithoutTimeForOneRootMoveTheBestMoveKnownIsPlayed) {
+    engine_process kept_tables{{.arguments = {"-ht", "4", "-ncl"}}};
+    kept_tables.send("xboard\neasy");
+    // Returns the engine's line, in coordinates.
+    const auto think_and_wait = [&] {
+        set_up(SLOW_FIRST_MOVE_FEN);
+        kept_tables.send(game_from(SLOW_FIRST_MOVE_FEN) + '\n' + MOVE_AT_ONCE + "\ngo");
+        const std::string move = kept_tables.wait_for_move();
+        kept_tables.wait_for_log("flow.1", "czekam na ruch przeciwnika");
+        const std::string log = kept_tables.log("flow.1");
+        const std::size_t at = log.rfind("PV@5");
+        const std::string text = log.substr(at, log.find('\n', at) - at);
+        const std::vector<std::string> line = coordinates_of_line(text);
+        EXPECT_GE(line.size(), 3U);
+        EXPECT_EQ(line.front(), move);
+        play(pos, move);
+        return line;
+    };
+
+    std::vector<std::string> line = think_and_wait();
+    play(pos, line[1]);
+    kept_tables.send("time 5\n" + line[1]);
+    EXPECT_EQ(kept_tables.wait_for_move(), line[2]);
+    kept_tables.wait_for_log("flow.1", "brak przeszukanego ruchu - gram ruch przewidziany");
+
+    // A new turn has no line before it, and the reply leaves the hash table as it was.
+    line = think_and_wait();
+    kept_tables.send("force\n" + line[1] + "\ntime 5\ngo");
+    play(pos, line[1]);
+    play(pos, kept_tables.wait_for_move());
+    kept_tables.wait_for_log("flow.1", "brak przeszukanego ruchu - gram ruch z ht");
+
+    // A new game clears it.
+    set_up(SLOW_FIRST_MOVE_FEN);
+    kept_tables.send(game_from(SLOW_FIRST_MOVE_FEN) + "\ntime 5\ngo");
+    play(pos, kept_tables.wait_for_move());
+    kept_tables.wait_for_log("flow.1", "brak przeszukanego ruchu - gram pierwszy ruch z listy");
 }
 
 TEST_F(Turn, RepliesThatComeAtOnceAreJudgedInTheRightPosition) {
