@@ -16,7 +16,8 @@ struct command_slot {
     command contents;                   // the main thread's while pending, else under the lock
 
     // Under the lock. Whether the reader has input that it has not handed over yet, while it waits
-    // between lines; none while it takes a line in. Without a reader there is never any.
+    // for input, between lines or within one; none while it reads. Without a reader there is never
+    // any.
     bool (*unread_input)() = no_reader_input;
 };
 

@@ -13,8 +13,9 @@ void post_command(command_code code, int argument);  // keeps the line of the co
 
 void wait_until_command_is_finished();
 
-// For the reader of the interface's lines, around each wait for input. In between it takes nothing
-// in, so that `input_is_ready` tells whether a line has come that it has not handed over yet.
+// For the reader of the interface's lines, around each wait for input, between lines or within
+// one. In between it takes nothing in, so that `input_is_ready` tells whether more has come than
+// it has handed over.
 void begin_waiting_for_input(bool (*input_is_ready)());
 void end_waiting_for_input();
 

@@ -17,14 +17,24 @@ namespace {
 constexpr std::size_t LONGEST_LINE = 97;
 constexpr int SEARCHER_PAUSE_MS = 500;
 
-// Without its line end, and without whatever goes beyond the longest line.
+// Between lines, so that the main thread can tell whether more have come than it has been given.
+void wait_for_input() {
+    begin_waiting_for_input(standard_input_is_ready);
+    wait_for_standard_input();
+    end_waiting_for_input();
+}
+
+// Without its line end, and without whatever goes beyond the longest line. Half a line whose rest
+// has not come is no command yet, so the main thread does not wait for it either.
 std::optional<std::string> read_line() {
     std::optional<char> next = read_standard_input();
     if (!next) return std::nullopt;
 
     std::string line;
-    for (; next && next != '\n'; next = read_standard_input())
+    for (; next && next != '\n'; next = read_standard_input()) {
         if (line.size() < LONGEST_LINE) line += *next;
+        if (!standard_input_is_ready()) wait_for_input();
+    }
     if (line.ends_with('\r')) line.pop_back();
     return line;
 }
@@ -32,13 +42,6 @@ std::optional<std::string> read_line() {
 void log_input(std::string_view line) {
     log_stdin(line, STAMPED);
     log_stdin("\n", UNSTAMPED);
-}
-
-// Between lines, so that the main thread can tell whether more have come than it has been given.
-void wait_for_input() {
-    begin_waiting_for_input(standard_input_is_ready);
-    wait_for_standard_input();
-    end_waiting_for_input();
 }
 
 void input_thread() {

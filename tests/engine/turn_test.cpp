@@ -187,6 +187,13 @@ TEST_F(Turn, WhatCameWhileTheMoveWasDecidedIsDoneBeforeItIsSent) {
     const std::string& said = engine.output();
     EXPECT_LT(said.find("telluser I can't tell you!"), said.rfind("\nmove "));
 
+    // Half a line is no command yet, and the move does not wait for the rest of it.
+    reach(PONDERING_FINISHED);
+    engine.send_bytes(predicted_move() + "\nhin");
+    engine.wait_for_move();
+    engine.send("t");
+    engine.wait_for_line("telluser I can't tell you!");
+
     // The interface has seen the engine's flag fall, ended that game and begun the next.
     reach(PONDERING_FINISHED);
     engine.send(predicted_move() + "\nresult 0-1 {White forfeits on time}\nforce\nnew\n" +
