@@ -44,11 +44,13 @@ public:
           bits(words.last(bit_words_for(entries))),
           size(entries) {}
 
-    // Call before the entry is written.
+    // Call before the entry is written. The summary is looked at even when the block's mark is
+    // there already: a clear that another process marked into may have dropped the summary's bit
+    // and kept the block's.
     void mark(std::size_t entry) {
         const std::size_t block = entry / BLOCK_ENTRIES;
-        if (set_once(bits[block / 64], block % 64))
-            set_once(summary[block / 4096], block / 64 % 64);
+        set_once(bits[block / 64], block % 64);
+        set_once(summary[block / 4096], block / 64 % 64);
     }
 
     bool is_marked(std::size_t entry) const {

@@ -94,9 +94,14 @@ int use_of_score(const ht_entry& entry, std::uint8_t decision, search_node_type 
     return (cut ? PROBE_MAY_CUT : 0) | (narrow ? PROBE_MAY_NARROW : 0);
 }
 
-// Every other write goes to a slot in use, or to one claimed here, and so to a marked block.
-int claim_empty(ht_entry& entry, const position& p) {
+// Every other write goes to a slot in use, or to one claimed here, and so to a marked block; but for
+// a store, which may come from a searcher that claimed its slot before the master cleared the table.
+void mark_written(const ht_entry& entry) {
     ht_written.mark(static_cast<std::size_t>(&entry - ht.data()));
+}
+
+int claim_empty(ht_entry& entry, const position& p) {
+    mark_written(entry);
     entry.key = p.hk1;
     entry.check = check_word(p);
     entry.flags = HT_BUSY;
@@ -192,6 +197,7 @@ move_word find_stored_move(const position& p) {
 
 void store_ht(ht_claim& claim, const ht_result& result, const position& p) {
     if (!(claim.flags & PROBE_MAY_STORE)) return;
+    mark_written(*claim.slot);
     const unsigned depth = static_cast<unsigned>(in_stored_plies(result.depth)) & 31;
     const std::uint16_t bound = result.score >= result.beta   ? HT_LOWER_BOUND
                                 : result.score > result.alpha ? HT_EXACT

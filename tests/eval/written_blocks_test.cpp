@@ -68,5 +68,19 @@ TEST(WrittenBlocks, ClearLeavesTheWholeTableZero) {
     }
 }
 
+// A clear that another process marked into may keep a block's mark and drop the summary's: the next
+// mark of that block puts the summary right again.
+TEST(WrittenBlocks, AMarkMendsASummaryThatAClearDropped) {
+    constexpr std::size_t ENTRIES = 16 * 64 * 3;
+    std::vector<std::uint64_t> words(written_blocks::words_for(ENTRIES));
+    written_blocks marks(words, ENTRIES);
+    marks.mark(16 * 64 + 5);
+    words.front() = 0;  // the summary word, which comes first
+    marks.mark(16 * 64 + 5);
+    runs found;
+    marks.for_each_run([&](std::size_t first, std::size_t end) { found.emplace_back(first, end); });
+    EXPECT_EQ(found, (runs{{16 * 64, 16 * 65}}));
+}
+
 }  // namespace
 }  // namespace morvane

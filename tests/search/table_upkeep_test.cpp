@@ -99,5 +99,20 @@ TEST_F(TableUpkeep, ClearsAgesAndCountsAsWalksOverEverything) {
     expect_empty();
 }
 
+// A searcher may still be storing into a slot that it claimed before the master cleared the table.
+TEST_F(TableUpkeep, AStoreAfterAClearStaysWithinTheMarks) {
+    start(BUSY_FEN);
+    {
+        ht_claim claim;
+        probe_ht(claim, NODE_SCOUT, 0, pos);
+        clear_ht();
+        store_ht(claim, {0, NO_MOVE, NODE_SCOUT, -50, 100, 0}, pos);
+    }
+    EXPECT_EQ(nonzero<ht_entry>(ht), 1U);
+    EXPECT_EQ(unmarked_but_written<ht_entry>(ht, ht_written), 0U);
+    clear_ht();
+    EXPECT_EQ(nonzero<ht_entry>(ht), 0U);
+}
+
 }  // namespace
 }  // namespace morvane
