@@ -2,8 +2,9 @@
 
 Each opening of openings.txt is played with both colours, in a folder of its own that keeps the
 games and the engine's logs. The exit code is 1 when Morvane is at fault in any game: an illegal or
-refused move, a false claim, a crash, a hang, a loss on time, or a process left behind. A crash of
-the opponent is the opponent's fault; with --replay such a pair is played again, once.
+refused move, a false claim, a crash, a hang, a loss on time, or a process left behind; it is 1 too
+when not one game was played. A crash of the opponent is the opponent's fault; with --replay such a
+pair is played again, once.
 
     scripts/match --opponent phalanx --games 56 --jobs 8
     scripts/match --control 3:00 --ponder --searchers 3 --jobs 2
@@ -275,7 +276,9 @@ def main():
     if least_clock is not None:
         print(f"The least that Morvane's clock held, as xboard told it before a move and less the "
               f"increment: {least_clock / 100:.2f} s")
-    return 1 if own_faults else 0
+    if not played:
+        print("Not one game was played.", file=sys.stderr)
+    return 1 if own_faults or not played else 0
 
 
 if __name__ == "__main__":
