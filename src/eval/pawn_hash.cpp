@@ -29,12 +29,11 @@ std::size_t find_slot(const position& p) {
 }  // namespace
 
 void attach_pht(std::span<pht_entry> memory, std::span<std::uint64_t> marks) {
-    static std::array<std::uint64_t, written_blocks::words_for(1)> spare_marks;
     spare_pht_entry = {};
-    spare_marks = {};
+    spare_pht_marks = {};
     pht = memory.empty() ? std::span(&spare_pht_entry, 1) : memory;
     pht_written =
-        memory.empty() ? written_blocks(spare_marks, 1) : written_blocks(marks, pht.size());
+        memory.empty() ? written_blocks(spare_pht_marks, 1) : written_blocks(marks, pht.size());
     pht_reciprocal = std::numeric_limits<std::uint64_t>::max() / pht.size() + 1;
 }
 

@@ -15,11 +15,11 @@ namespace morvane {
 inline pht_entry spare_pht_entry;
 inline std::array<std::uint64_t, written_blocks::words_for(1)> spare_pht_marks;
 
-// All three are set by attach_pht alone.
+// All three are set by attach_pht alone. A block of pht_written is marked before an entry in it is
+// filled.
 inline constinit std::span<pht_entry> pht{&spare_pht_entry, 1};
 inline std::uint64_t pht_reciprocal;  // 2^64 / pht.size(), rounded up, modulo 2^64
-inline constinit written_blocks pht_written{spare_pht_marks,
-                                            1};  // marked before an entry is filled
+inline constinit written_blocks pht_written{spare_pht_marks, 1};
 
 // Takes the memory and its marks (written_blocks::words_for(memory.size()) words) as they are,
 // without clearing them. An empty span detaches the table.
