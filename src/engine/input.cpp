@@ -17,7 +17,8 @@ namespace {
 constexpr std::size_t LONGEST_LINE = 97;
 constexpr int SEARCHER_PAUSE_MS = 500;
 
-// Between lines, so that the main thread can tell whether more have come than it has been given.
+// While nothing is there to read, between lines or within one, so that the main thread can tell
+// whether more has come than it has been given.
 void wait_for_input() {
     begin_waiting_for_input(standard_input_is_ready);
     wait_for_standard_input();
