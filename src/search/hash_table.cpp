@@ -94,8 +94,9 @@ int use_of_score(const ht_entry& entry, std::uint8_t decision, search_node_type 
     return (cut ? PROBE_MAY_CUT : 0) | (narrow ? PROBE_MAY_NARROW : 0);
 }
 
-// Every other write goes to a slot in use, or to one claimed here, and so to a marked block; but for
-// a store, which may come from a searcher that claimed its slot before the master cleared the table.
+// An empty slot is filled only where it is claimed, and every other write goes to a slot in use. A
+// store marks as well: a searcher may store into a slot that it claimed before the master cleared
+// the table.
 void mark_written(const ht_entry& entry) {
     ht_written.mark(static_cast<std::size_t>(&entry - ht.data()));
 }
