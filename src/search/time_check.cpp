@@ -16,6 +16,8 @@ namespace {
 constexpr int TICK_MS = 200;
 constexpr int CSEC_PER_MINUTE = 6000;
 
+bool exceeds_minutes(std::int64_t clock, int minutes) { return clock > minutes * CSEC_PER_MINUTE; }
+
 // Well under 10 ms of searching, even under a sanitizer.
 constexpr int LONGEST_POLL_INTERVAL = 1024;
 
@@ -138,9 +140,8 @@ bool flag_is_near(std::int64_t now_ms, bool initialising) {
     // At the root's first check the marks of a line are still those of the iteration before.
     const bool has_move = pv_saved_iteration != 0 || (!initialising && iteration_gave_a_line(pos));
     const std::int64_t usable = !has_move ? clock - LAST_RESORT_CLOCK_KEPT - follows
-                                : clock > 2 * CSEC_PER_MINUTE
-                                    ? static_cast<std::int64_t>(0.9 * clock)
-                                    : clock - LEAST_CLOCK_KEPT - follows;
+                                : exceeds_minutes(clock, 2) ? static_cast<std::int64_t>(0.9 * clock)
+                                                            : clock - LEAST_CLOCK_KEPT - follows;
     return now_ms / 10 - move_arrival_csec > usable;
 }
 
@@ -159,7 +160,7 @@ void reset_time_extensions() {
 }
 
 bool clock_exceeds_minutes(int minutes) {
-    return csec_left[xboard_colour] > minutes * CSEC_PER_MINUTE;
+    return exceeds_minutes(csec_left[xboard_colour], minutes);
 }
 
 bool check_time(bool initialising) {
