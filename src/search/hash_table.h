@@ -30,7 +30,8 @@ static_assert(sizeof(ht_entry) == 18);
 
 inline std::span<ht_entry> ht;
 
-// The blocks of ht that may hold anything but zeros: a probe that claims an empty slot marks it.
+// The blocks of ht that may hold anything but zeros: a probe that claims an empty slot marks its
+// block, and so does a store.
 inline written_blocks ht_written;
 
 // 2^64 / ht.size(), rounded up: it turns the remainder into two multiplications.
